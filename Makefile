@@ -1,0 +1,83 @@
+# Entry points: make run, make test. Also make wasm, make dist, make bench.
+SHELL := /bin/bash
+.DEFAULT_GOAL := run
+JOBS ?= 2
+
+BUILD := build
+WASM := $(BUILD)/wasm/engine.wasm
+ENGINE_NATIVE := $(BUILD)/engine
+HOST_BUILD := $(BUILD)/host
+DIST := frontend/dist
+ENGINE_SOURCES := $(shell find engine -name '*.cpp' -o -name '*.h' | grep -v -e _test.cpp -e /bench/ -e /fuzz/ -e /tests/)
+
+.PHONY: run test bootstrap wasm dist engine host bench fuzz \
+        test-engine test-abi test-frontend test-e2e test-host clean
+
+bootstrap:
+	@scripts/bootstrap.sh
+
+# ---- engine ------------------------------------------------------------------
+
+wasm: bootstrap $(WASM)
+
+$(WASM): $(ENGINE_SOURCES) scripts/build-wasm.sh
+	@echo "==> engine: wasm module"
+	@scripts/build-wasm.sh $@
+
+engine: bootstrap
+	@echo "==> engine: native library and tests"
+	@cmake -S engine -B $(ENGINE_NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(ENGINE_NATIVE) -j$(JOBS)
+
+# ---- interface ---------------------------------------------------------------
+
+dist: wasm
+	@echo "==> interface: vite build"
+	@cd frontend && npm run --silent build
+
+# ---- host --------------------------------------------------------------------
+
+host: dist
+	@echo "==> host: native executable"
+	@cmake -S host -B $(HOST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_DIST=$(abspath $(DIST)) >/dev/null
+	@cmake --build $(HOST_BUILD) -j$(JOBS)
+
+run: host
+	@echo "==> starting Quorvel"
+	@$(HOST_BUILD)/quorvel
+
+# ---- tests -------------------------------------------------------------------
+
+test: bootstrap test-engine test-abi test-frontend test-e2e test-host
+	@echo "==> all test suites passed"
+
+test-engine: engine
+	@echo "==> tests: native engine"
+	@ctest --test-dir $(ENGINE_NATIVE) --output-on-failure -j$(JOBS)
+
+test-abi: wasm
+	@echo "==> tests: wasm module ABI (Node)"
+	@node --test --test-reporter=spec engine/tests/abi/
+
+test-frontend: wasm
+	@echo "==> tests: interface type check and unit tests"
+	@cd frontend && npm run --silent typecheck && npm run --silent test
+
+test-e2e: dist
+	@echo "==> tests: browser end-to-end (Chromium)"
+	@cd frontend && npm run --silent e2e
+
+test-host: host
+	@echo "==> tests: native host (Xvfb)"
+	@xvfb-run -a ctest --test-dir $(HOST_BUILD) --output-on-failure
+
+# ---- benchmarks --------------------------------------------------------------
+
+bench: engine dist
+	@echo "==> benchmarks: engine (native)"
+	@$(ENGINE_NATIVE)/engine_bench
+	@echo "==> benchmarks: engine (wasm in Node) and interface"
+	@cd frontend && npm run --silent bench
+
+clean:
+	rm -rf $(BUILD) $(DIST)

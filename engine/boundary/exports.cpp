@@ -1,0 +1,91 @@
+// The engine's exported operations. This is the only code that reads or writes caller
+// blocks in engine memory: it checks arguments exactly as each operation's failure rules
+// say, decodes input records, calls the kernels, encodes output records and enforces the
+// output-capacity rule. Bad input answers 0 (tw_op_t: 128) and writes nothing.
+#include <stdint.h>
+
+#include "boundary/export.h"
+#include "boundary/records.h"
+#include "grayscale/grayscale.h"
+#include "memory/allocator.h"
+#include "memory/linear_memory.h"
+#include "memory/work_buffer.h"
+
+namespace tw::boundary {
+namespace {
+
+constexpr uint32_t kEngineVersion = 1;
+
+// Exact products: a product that does not fit in 32 bits never equals a 32-bit length.
+bool length_is(uint32_t length, uint64_t expected) { return uint64_t{length} == expected; }
+
+uint64_t pixels(uint32_t width, uint32_t height) { return uint64_t{width} * height; }
+
+// A caller block must lie inside the memory; a pointer past its end is bad input, not a
+// reason to read or write outside the engine's memory.
+bool block_ok(uint32_t pointer, uint64_t length) {
+  return pointer != 0 && memory::contains(pointer, length);
+}
+
+uint8_t* at(uint32_t pointer) { return memory::address(pointer); }
+
+TW_BODY int64_t version_body(uint32_t out) {
+  if (!block_ok(out, 4)) return 0;
+  records::write_u32(at(out), kEngineVersion);
+  return 4;
+}
+
+TW_BODY int64_t gray_body(uint32_t rgba, uint32_t rgba_length, uint32_t width, uint32_t height,
+                          uint32_t out) {
+  uint64_t count = pixels(width, height);
+  if (rgba == 0 || out == 0 || count == 0 || !length_is(rgba_length, 4 * count)) return 0;
+  if (!block_ok(rgba, rgba_length) || !block_ok(out, count)) return 0;
+  WorkBuffer<uint8_t> gray(count);
+  if (!gray.ok()) return kCallFailed;
+  rgba_to_gray(at(rgba), count, gray.data());
+  __builtin_memcpy(at(out), gray.data(), count);
+  return static_cast<int64_t>(count);
+}
+
+TW_BODY int64_t polarity_body(uint32_t gray, uint32_t gray_length, uint32_t width,
+                              uint32_t height) {
+  if (gray == 0 || width == 0 || height == 0) return 0;
+  if (!length_is(gray_length, pixels(width, height)) || !block_ok(gray, gray_length)) return 0;
+  return polarity_code(at(gray), width, height);
+}
+
+}  // namespace
+}  // namespace tw::boundary
+
+using namespace tw::boundary;
+
+// ---- memory ---------------------------------------------------------------------------
+
+TW_EXPORT(tw_op_alloc) uint32_t tw_op_alloc(int32_t size) {
+  if (size < 1) return 0;
+  return tw::memory::allocate(static_cast<uint64_t>(size));
+}
+
+TW_EXPORT(tw_op_free) void tw_op_free(uint32_t pointer, int32_t size) {
+  if (pointer == 0 || size < 1) return;
+  tw::memory::release(pointer, static_cast<uint64_t>(size));
+}
+
+// ---- version, grayscale, polarity -----------------------------------------------------
+
+TW_EXPORT(tw_op_v) uint32_t tw_op_v(uint32_t out) { return finish(version_body(out)); }
+
+TW_EXPORT(tw_op_g)
+uint32_t tw_op_g(uint32_t rgba, uint32_t rgba_length, uint32_t width, uint32_t height,
+                 uint32_t out) {
+  return finish(gray_body(rgba, rgba_length, width, height, out));
+}
+
+TW_EXPORT(tw_op_p)
+uint32_t tw_op_p(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height) {
+  return finish(polarity_body(gray, gray_length, width, height));
+}
+
+// ---- detection and thresholds: tw_op_d, tw_op_t ----------------------------------------
+
+// ---- quantification and whole-image operations: tw_op_q, tw_op_m, tw_op_r --------------

@@ -1,0 +1,24 @@
+#pragma once
+// The exported operations, declared for native tests and tools that call them directly.
+#include <stdint.h>
+
+extern "C" {
+uint32_t tw_op_alloc(int32_t size);
+void tw_op_free(uint32_t pointer, int32_t size);
+uint32_t tw_op_v(uint32_t out);
+uint32_t tw_op_g(uint32_t rgba, uint32_t rgba_length, uint32_t width, uint32_t height,
+                 uint32_t out);
+uint32_t tw_op_p(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height);
+uint32_t tw_op_d(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                 uint32_t sensitivity_bits, uint32_t polarity, uint32_t method, uint32_t out,
+                 uint32_t out_capacity);
+uint32_t tw_op_q(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                 uint32_t rois, uint32_t rois_length, uint32_t settings,
+                 uint32_t settings_length, uint32_t polarity, uint32_t out,
+                 uint32_t out_capacity);
+uint32_t tw_op_t(uint32_t gray, uint32_t gray_length, uint32_t method);
+uint32_t tw_op_m(uint32_t mask, uint32_t mask_length, uint32_t width, uint32_t height,
+                 uint32_t out);
+uint32_t tw_op_r(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                 uint32_t radius, uint32_t out);
+}

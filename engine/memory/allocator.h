@@ -1,0 +1,24 @@
+#pragma once
+// Free-list allocator over the engine memory. Requests of up to 1024 bytes are rounded up to
+// a multiple of 4 and served from one free list per size; larger requests are served
+// first-fit from an address-ordered general list whose neighbours merge on release. The
+// general list grows the memory by whole pages when nothing fits.
+#include <stdint.h>
+
+namespace tw::memory {
+
+inline constexpr uint64_t kSmallLimit = 1024;
+
+// Address of a new block of at least `bytes` bytes, or 0 when bytes is 0 or the memory
+// cannot grow. Blocks of more than 4 bytes are 8-byte aligned when their size is a
+// multiple of 8.
+uint32_t allocate(uint64_t bytes);
+
+// Returns a block; `bytes` must be the size it was allocated with. Address 0 or size 0
+// does nothing.
+void release(uint32_t address, uint64_t bytes);
+
+// Forgets every block (native tests only; the memory itself is reset by the caller).
+void reset_allocator();
+
+}  // namespace tw::memory

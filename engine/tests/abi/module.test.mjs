@@ -1,0 +1,53 @@
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { engineModule, instantiate } from "./engine.mjs";
+
+test("the module imports nothing and exports memory and the operations", () => {
+  const module = engineModule();
+  assert.deepEqual(WebAssembly.Module.imports(module), []);
+  const exports = WebAssembly.Module.exports(module);
+  const names = exports.map((e) => e.name).sort();
+  const operations = names.filter((n) => n !== "memory");
+  assert.ok(names.includes("memory"));
+  for (const required of ["tw_op_alloc", "tw_op_free", "tw_op_v", "tw_op_g", "tw_op_p"]) {
+    assert.ok(operations.includes(required), required);
+  }
+  const known = ["tw_op_alloc", "tw_op_free", "tw_op_v", "tw_op_g", "tw_op_p", "tw_op_d", "tw_op_q", "tw_op_t", "tw_op_m", "tw_op_r"];
+  assert.deepEqual(operations.filter((n) => !known.includes(n)), [], "no other exports");
+  for (const e of exports) assert.equal(e.kind, e.name === "memory" ? "memory" : "function", e.name);
+});
+
+test("memory starts at 17 pages", () => {
+  const { exports: e } = instantiate();
+  assert.equal(e.memory.buffer.byteLength, 17 * 65536);
+});
+
+test("version, allocator edge cases", () => {
+  const { exports: e, bytes } = instantiate();
+  const out = e.tw_op_alloc(4);
+  assert.equal(e.tw_op_v(out), 4);
+  assert.equal(new DataView(e.memory.buffer).getUint32(out, true), 1);
+  assert.equal(e.tw_op_v(0), 0);
+  assert.equal(e.tw_op_alloc(0), 0);
+  assert.equal(e.tw_op_alloc(-1), 0);
+  e.tw_op_free(0, 4);
+  e.tw_op_free(out, 0);
+  e.tw_op_free(out, -4);
+  bytes(out, 4).fill(7);
+  assert.notEqual(e.tw_op_alloc(4), out, "a free of size 0 left the block taken");
+});
+
+test("growth happens by whole pages and stops once calls repeat", () => {
+  const { exports: e } = instantiate();
+  const round = () => {
+    const image = e.tw_op_alloc(16 << 20) >>> 0;
+    const list = e.tw_op_alloc(4 + 16 * 200) >>> 0;
+    e.tw_op_free(list, 4 + 16 * 200);
+    e.tw_op_free(image, 16 << 20);
+  };
+  round();
+  const warmed = e.memory.buffer.byteLength;
+  assert.equal(warmed % 65536, 0);
+  for (let i = 0; i < 50; i++) round();
+  assert.equal(e.memory.buffer.byteLength, warmed);
+});

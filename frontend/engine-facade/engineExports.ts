@@ -1,0 +1,19 @@
+// The raw operations of the engine module. Every argument and answer is a 32-bit integer;
+// pointers are byte offsets into `memory`. Only the facade touches these.
+export interface EngineExports {
+  memory: WebAssembly.Memory;
+  tw_op_alloc(size: number): number;
+  tw_op_free(pointer: number, size: number): void;
+  tw_op_v(out: number): number;
+  tw_op_g(rgba: number, rgbaLength: number, width: number, height: number, out: number): number;
+  tw_op_p(gray: number, grayLength: number, width: number, height: number): number;
+  tw_op_d(
+    gray: number, grayLength: number, width: number, height: number,
+    sensitivityBits: number, polarity: number, method: number, out: number, outCapacity: number,
+  ): number;
+  tw_op_q(
+    gray: number, grayLength: number, width: number, height: number,
+    rois: number, roisLength: number, settings: number, settingsLength: number,
+    polarity: number, out: number, outCapacity: number,
+  ): number;
+}

@@ -1,0 +1,19 @@
+// Loads the built engine module from disk for unit tests in Node (make wasm builds it).
+import { readFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import type { EngineExports } from "../engine-facade/engineExports";
+import { createEngineFacade, type EngineFacade } from "../engine-facade/facade";
+
+export const ENGINE_WASM_PATH = fileURLToPath(new URL("../../build/wasm/engine.wasm", import.meta.url));
+
+export function readEngineModule(): ArrayBuffer {
+  const bytes = readFileSync(ENGINE_WASM_PATH);
+  return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
+}
+
+/** A fresh instance of the engine with its raw exports, for each test that needs one. */
+export async function instantiateEngine(): Promise<{ exports: EngineExports; facade: EngineFacade }> {
+  const { instance } = await WebAssembly.instantiate(readEngineModule(), {});
+  const exports = instance.exports as unknown as EngineExports;
+  return { exports, facade: createEngineFacade(exports) };
+}

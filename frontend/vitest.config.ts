@@ -1,0 +1,12 @@
+import { defineConfig, mergeConfig } from "vitest/config";
+import viteConfig from "./vite.config.ts";
+
+export default mergeConfig(
+  viteConfig,
+  defineConfig({
+    test: {
+      include: ["{frame,texts,workspace,results,engine-facade}/**/*.test.{ts,tsx}"],
+      environment: "node",
+    },
+  }),
+);

@@ -1,0 +1,27 @@
+#pragma once
+
+// The messages the page posts to window.webkit.messageHandlers.quorvel and the JSON the host
+// answers with (documented for the interface in BRIDGE.md). Pure, so every malformed input
+// is tested without a window.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "result.h"
+#include "updater.h"
+
+namespace quorvel {
+
+enum class BridgeOp { probe, update_check, update_install, process_exit, process_restart };
+
+inline constexpr std::size_t max_bridge_message_bytes = 64 * 1024;
+
+// `json_text` is the message serialised as JSON: an object whose "op" names an operation.
+result<BridgeOp> parse_bridge_message(std::string_view json_text);
+
+std::string probe_reply(std::string_view product_name, std::string_view version);
+std::string update_check_reply(const std::optional<UpdateInfo>& update);
+
+}  // namespace quorvel

@@ -1,0 +1,77 @@
+#include "resource_scheme.h"
+
+#include <memory>
+#include <string>
+
+#include "embedded_resource.h"
+
+namespace quorvel {
+namespace {
+
+struct GFreeDeleter {
+  void operator()(void* p) const { g_free(p); }
+};
+using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
+
+// The path of a request for our own host, decoded; nothing for any other host or for an
+// escape that would smuggle a '/' into a segment.
+std::optional<std::string> request_path(const char* uri) {
+  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_ENCODED_PATH, nullptr);
+  if (!parsed) return std::nullopt;
+  std::optional<std::string> path;
+  const char* host = g_uri_get_host(parsed);
+  if (host && app_host == host) {
+    GCharPtr decoded(g_uri_unescape_string(g_uri_get_path(parsed), "/"));
+    if (decoded) path = decoded.get();
+  }
+  g_uri_unref(parsed);
+  return path;
+}
+
+void respond(WebKitURISchemeRequest* request, guint status, std::string_view content_type,
+             std::string body, const char* csp) {
+  gsize size = body.size();
+  GBytes* bytes = g_bytes_new_take(g_memdup2(body.data(), size), size);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, std::string(content_type).c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  if (csp) soup_message_headers_append(headers, "Content-Security-Policy", csp);
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer user_data) {
+  const auto& app = *static_cast<const AppContext*>(user_data);
+  std::optional<std::string> path = request_path(webkit_uri_scheme_request_get_uri(request));
+  std::optional<std::string> key = path ? table_key_for_path(*path) : std::nullopt;
+  const EmbeddedFile* file = key ? find_embedded(app.files, *key) : nullptr;
+  if (!file) {
+    respond(request, 404, "text/plain; charset=utf-8", "Not found", nullptr);
+    return;
+  }
+  result<std::string> body = decompress(*file);
+  if (!body) {
+    respond(request, 500, "text/plain; charset=utf-8", body.failure().message, nullptr);
+    return;
+  }
+  const char* csp = (*key == start_document) ? app.csp.c_str() : nullptr;
+  respond(request, 200, content_type_for(*key), std::move(body).value(), csp);
+}
+
+}  // namespace
+
+void register_resource_scheme(WebKitWebContext* context, const AppContext& app) {
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, app_scheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, app_scheme);
+  webkit_web_context_register_uri_scheme(context, app_scheme, serve,
+                                         const_cast<AppContext*>(&app), nullptr);
+}
+
+}  // namespace quorvel

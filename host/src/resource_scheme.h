@@ -1,0 +1,21 @@
+#pragma once
+
+// Serves the embedded interface under quorvel://app/ to the web view.
+
+#include <webkit2/webkit2.h>
+
+#include <string_view>
+
+#include "app_context.h"
+
+namespace quorvel {
+
+inline constexpr const char* app_scheme = "quorvel";
+inline constexpr std::string_view app_host = "app";
+inline constexpr const char* start_url = "quorvel://app/";
+
+// Registers the scheme on `context` as secure and CORS-enabled. `app` must outlive the
+// web context.
+void register_resource_scheme(WebKitWebContext* context, const AppContext& app);
+
+}  // namespace quorvel

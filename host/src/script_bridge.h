@@ -1,0 +1,45 @@
+#pragma once
+
+// The "quorvel" script message handler: page → host calls that answer a promise. Parsing and
+// reply shapes live in bridge_protocol.h; this file owns the WebKit wiring and runs the
+// updater's blocking work on GLib worker threads.
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+
+#include "app_context.h"
+#include "process_control.h"
+#include "result.h"
+#include "updater.h"
+
+namespace quorvel {
+
+inline constexpr const char* bridge_name = "quorvel";
+
+class ScriptBridge {
+ public:
+  // `end_process` ends the event loop; it answers an error when the end cannot happen
+  // (a restart whose program cannot be started), which is passed on to the page.
+  ScriptBridge(WebKitUserContentManager* manager, WebKitWebView* view, const AppContext& app,
+               std::shared_ptr<Updater> updater, std::function<noresult(ProcessEnd)> end_process);
+  ScriptBridge(const ScriptBridge&) = delete;
+  ScriptBridge& operator=(const ScriptBridge&) = delete;
+  ~ScriptBridge();
+
+ private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  void handle(JSCValue* value, WebKitScriptMessageReply* reply);
+  bool from_own_origin() const;
+
+  WebKitUserContentManager* manager_;
+  WebKitWebView* view_;
+  const AppContext& app_;
+  std::shared_ptr<Updater> updater_;
+  std::function<noresult(ProcessEnd)> end_process_;
+  gulong handler_id_ = 0;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need, when it is missing. Quiet when all is present.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+debian_packages=(
+  # build
+  make cmake ninja-build g++ clang lld pkg-config nodejs
+  # host
+  libwebkit2gtk-4.1-dev libbrotli-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev
+  # tests and benchmarks
+  libgtest-dev libbenchmark-dev chromium xvfb xauth webkit2gtk-driver minisign
+)
+
+missing=()
+for package in "${debian_packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+if ! command -v npm >/dev/null 2>&1 && [[ ! " ${missing[*]} " =~ " nodejs " ]]; then
+  missing+=(npm)
+fi
+
+if ((${#missing[@]})); then
+  echo "bootstrap: installing Debian packages: ${missing[*]}"
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo="sudo"
+  if ! $sudo apt-get update -qq || ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
+    echo "bootstrap: could not install Debian packages: ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+for tool in node npm clang wasm-ld cmake ninja; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "bootstrap: '$tool' is still missing after installing packages" >&2; exit 1; }
+done
+
+node_major=$(node -p 'process.versions.node.split(".")[0]')
+if ((node_major < 20)); then
+  echo "bootstrap: Node.js 20 or newer is needed, found $(node --version)" >&2
+  exit 1
+fi
+
+# npm ci only when the lock file changed since the last install.
+stamp=frontend/node_modules/.bootstrap-stamp
+if [[ ! -f "$stamp" || frontend/package-lock.json -nt "$stamp" ]]; then
+  echo "bootstrap: installing npm packages"
+  if ! (cd frontend && npm ci --no-audit --no-fund --loglevel=error); then
+    echo "bootstrap: npm ci failed in frontend/" >&2
+    exit 1
+  fi
+  touch "$stamp"
+fi
