@@ -1,0 +1,104 @@
+// The table of result rows: basic columns, the optional technical group, and rows that select their ROI.
+import type { KeyboardEvent } from "react";
+import type { RoiResult } from "../engine-facade/types";
+import { useTexts, workspaceTexts } from "../texts";
+import { composedTexts } from "./composedTexts";
+import type { LabelMap } from "./labelMap";
+import { ParameterHint } from "./ParameterHint";
+import { basicColumns, technicalColumns, type CellContext, type ResultColumn } from "./resultColumns";
+
+export interface ResultsTableProps {
+  rows: readonly RoiResult[];
+  labels: LabelMap;
+  showOd: boolean;
+  showTechnical: boolean;
+  /** Id of the technical group's header, which the toggle names as the element it controls. */
+  technicalGroupId: string;
+  onSelectRow(id: number): void;
+}
+
+/** The row's accessible name is English in both languages. */
+function rowName(row: RoiResult): string {
+  return `${row.type === "standard" ? "Standard" : "Sample"} ROI ${row.id}`;
+}
+
+function cellClass(column: ResultColumn, technical: boolean): string {
+  return [`cell-${column.kind}`, column.emphasised ? "cell-emphasised" : "", technical ? "cell-technical" : ""]
+    .filter(Boolean)
+    .join(" ");
+}
+
+export function ResultsTable({ rows, labels, showOd, showTechnical, technicalGroupId, onSelectRow }: ResultsTableProps) {
+  const t = useTexts(workspaceTexts);
+  const composed = useTexts(composedTexts);
+  const basic = basicColumns(labels.size > 0, showOd);
+  const technical = showTechnical ? technicalColumns : [];
+  const context: CellContext = {
+    labels,
+    saturationTooltip: (percent) => `${percent}${composed.saturatedAfterPercent}`,
+  };
+
+  const header = (column: ResultColumn, isTechnical: boolean) => {
+    const label = "fixed" in column.label ? column.label.fixed : t[column.label.key];
+    return (
+      <th key={column.key} scope="col" className={cellClass(column, isTechnical)}>
+        <span className="header-label">{label}</span>
+        <ParameterHint label={label} text={t[column.hint]} placement="above" />
+      </th>
+    );
+  };
+
+  const selectOnKey = (event: KeyboardEvent, id: number) => {
+    if (event.key !== "Enter" && event.key !== " ") return;
+    // Space would scroll the page and Enter could submit; the row's own action replaces both.
+    event.preventDefault();
+    onSelectRow(id);
+  };
+
+  return (
+    <div className="results-table-scroller">
+      <table className="results-table">
+        <thead>
+          <tr>
+            {basic.map((column) => header(column, false))}
+            {showTechnical && (
+              <th id={technicalGroupId} scope="colgroup" colSpan={technical.length} className="technical-group">
+                <span className="header-label">{t.technicalColumns}</span>
+                <ParameterHint label={t.technicalColumns} text={t.technicalColumnsHint} placement="above" />
+              </th>
+            )}
+          </tr>
+          {showTechnical && (
+            <tr>
+              <th colSpan={basic.length} aria-hidden="true" className="technical-spacer" />
+              {technical.map((column) => header(column, true))}
+            </tr>
+          )}
+        </thead>
+        <tbody>
+          {rows.map((row) => (
+            <tr
+              key={row.id}
+              tabIndex={0}
+              aria-label={rowName(row)}
+              className="result-row"
+              onClick={() => onSelectRow(row.id)}
+              onKeyDown={(event) => selectOnKey(event, row.id)}
+            >
+              {basic.map((column) => (
+                <td key={column.key} className={cellClass(column, false)}>
+                  {column.cell(row, context)}
+                </td>
+              ))}
+              {technical.map((column) => (
+                <td key={column.key} className={cellClass(column, true)}>
+                  {column.cell(row, context)}
+                </td>
+              ))}
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </div>
+  );
+}
