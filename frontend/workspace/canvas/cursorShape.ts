@@ -1,10 +1,11 @@
 // The pointer's shape over the canvas tells what a press would do; the first rule that applies wins.
 import { isHorizontalGuide } from "./hitTest";
-import type { CanvasMode, PointerState } from "./pointerMachine";
+import type { WorkspaceMode } from "../workspaceState";
+import type { PointerState } from "./pointerMachine";
 
 export type CursorShape = "ns-resize" | "ew-resize" | "crosshair" | "not-allowed" | "grabbing" | "grab";
 
-export function cursorShape(mode: CanvasMode, state: PointerState): CursorShape {
+export function cursorShape(mode: WorkspaceMode, state: PointerState): CursorShape {
   const drag = state.phase === "idle" ? undefined : state.drag;
   if (drag?.kind === "guide") return isHorizontalGuide(drag.guide) ? "ns-resize" : "ew-resize";
   if (drag?.kind === "crop" || mode === "add") return "crosshair";

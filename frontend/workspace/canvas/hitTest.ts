@@ -1,6 +1,7 @@
 // What lies under the pointer: ROIs are tested from the top of the drawing (the list's end)
 // down, guides in a fixed order within a band around each line.
 import type { Roi } from "../../engine-facade/types";
+import type { GuideLines } from "../workspaceState";
 import type { ImagePoint } from "./coordinates";
 
 export function roiAt(rois: readonly Roi[], point: ImagePoint): Roi | undefined {
@@ -12,13 +13,6 @@ export function roiAt(rois: readonly Roi[], point: ImagePoint): Roi | undefined 
     if (dx * dx + dy * dy <= roi.radius * roi.radius) return roi;
   }
   return undefined;
-}
-
-export interface GuideLines {
-  h1: number;
-  h2: number;
-  v1: number;
-  v2: number;
 }
 
 export type GuideName = keyof GuideLines;

@@ -2,8 +2,8 @@ import { describe, expect, it } from "vitest";
 import type { Roi } from "../../engine-facade/types";
 import { screenPoint } from "./coordinates";
 import { cursorShape } from "./cursorShape";
-import type { GuideLines } from "./hitTest";
-import { IDLE, transition, type CanvasEvent, type CanvasInputs, type CanvasMode, type CropRect, type PointerState } from "./pointerMachine";
+import type { CropRect, GuideLines, WorkspaceMode } from "../workspaceState";
+import { IDLE, transition, type CanvasEvent, type CanvasInputs, type PointerState } from "./pointerMachine";
 
 const roi = (id: number, cx: number, cy: number, radius = 10, type: Roi["type"] = "sample"): Roi => ({ id, cx, cy, radius, type });
 
@@ -95,7 +95,7 @@ describe("adding and deleting", () => {
   });
 
   it("a double-click toggles the type in every mode, and on empty space does nothing", () => {
-    for (const mode of ["select", "delete", "crop", "grid-origin"] as CanvasMode[]) {
+    for (const mode of ["select", "delete", "crop", "grid-origin"] as WorkspaceMode[]) {
       const ws = workspace({ mode, rois: [roi(1, 100, 100, 10, "standard")] }).send(doubleClick(100, 100));
       expect(ws.committed[0]!.type, mode).toBe("sample");
       expect(ws.send(doubleClick(400, 400)).undoSteps, mode).toBe(1);

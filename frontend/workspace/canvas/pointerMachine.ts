@@ -10,25 +10,17 @@
 // it back; movement is always the current position minus the press position.
 import type { Roi } from "../../engine-facade/types";
 import { pointerPosition, type CanvasView, type ImagePoint, type ScreenPoint } from "./coordinates";
-import { guideAt, isHorizontalGuide, roiAt, type GuideLines, type GuideName } from "./hitTest";
+import type { CropRect, GuideLines, WorkspaceMode } from "../workspaceState";
+import { guideAt, isHorizontalGuide, roiAt, type GuideName } from "./hitTest";
 import {
   addRoi, arrowKeyStep, isDeleteKey, moveRoiTo, nudgeRoi, removeRoi, resizeRoiByWheel, toggleRoiType,
 } from "./roiEdits";
 import { snapGridPoint } from "./snapping";
 
-export type CanvasMode = "select" | "add" | "delete" | "grid-origin" | "grid-end" | "crop";
-
-export interface CropRect {
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-}
-
 /** The workspace inputs an event is judged against. */
 export interface CanvasInputs {
   rois: readonly Roi[];
-  mode: CanvasMode;
+  mode: WorkspaceMode;
   selectedRoiId: number | null;
   defaultRadius: number;
   guideLines: GuideLines | null;

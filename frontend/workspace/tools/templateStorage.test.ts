@@ -1,0 +1,104 @@
+import { describe, expect, it } from "vitest";
+import type { Roi } from "../../engine-facade/types";
+import { createWorkspaceState, workspaceReducer, type RoiTemplate } from "../workspaceState";
+import {
+  readStoredTemplates, TEMPLATE_STORAGE_KEY, templateName, templateSummary, withoutTemplate, withTemplateSaved,
+  writeStoredTemplates,
+} from "./templateStorage";
+
+function memoryStorage(initial?: string) {
+  const values = new Map<string, string>();
+  if (initial !== undefined) values.set(TEMPLATE_STORAGE_KEY, initial);
+  return {
+    values,
+    getItem: (key: string) => values.get(key) ?? null,
+    setItem: (key: string, value: string) => void values.set(key, value),
+  };
+}
+
+const roi = (id: number, extra: Partial<Roi> = {}): Roi => ({ id, cx: id * 10, cy: 5, radius: 8, type: "sample", ...extra });
+const template = (name: string, rois: Roi[] = [], defaultRadius = 20, createdAt = 1): RoiTemplate =>
+  ({ name, rois, defaultRadius, createdAt });
+
+describe("saving and deleting", () => {
+  it("saves under the trimmed name; blanks alone are no name", () => {
+    expect(templateName("  plate A \t")).toBe("plate A");
+    expect(templateName("   ")).toBeUndefined();
+  });
+
+  it("replaces a template saved again under the same name and moves it to the end", () => {
+    const list = [template("a"), template("b"), template("c")];
+    const saved = withTemplateSaved(list, "a", [roi(1)], 12, 99);
+    expect(saved.map((t) => t.name)).toEqual(["b", "c", "a"]);
+    expect(saved[2]).toEqual({ name: "a", rois: [roi(1)], defaultRadius: 12, createdAt: 99 });
+  });
+
+  it("allows an empty ROI list and copies the ROIs", () => {
+    const rois = [roi(1)];
+    const saved = withTemplateSaved([], "x", rois, 20, 1);
+    rois[0]!.cx = 999;
+    expect(saved[0]!.rois[0]!.cx).toBe(10);
+    expect(withTemplateSaved([], "empty", [], 20, 1)[0]!.rois).toEqual([]);
+  });
+
+  it("deletes by position", () => {
+    expect(withoutTemplate([template("a"), template("b")], 0).map((t) => t.name)).toEqual(["b"]);
+  });
+
+  it("summarises a template by its ROI count and radius", () => {
+    expect(templateSummary(template("p", Array.from({ length: 96 }, (_, i) => roi(i + 1)), 20))).toBe("96 ROIs · r=20");
+  });
+
+  it("applied, renumbers the ids 1, 2, 3 in stored order and keeps labels and types", () => {
+    const stored = template("t", [roi(5, { label: "A1" }), roi(9, { type: "standard", label: "B2" }), roi(12)], 14);
+    const state = workspaceReducer(createWorkspaceState(), { type: "templateApplied", template: stored });
+    expect(state.rois.current).toEqual([
+      { ...roi(5, { label: "A1" }), id: 1 }, { ...roi(9, { type: "standard", label: "B2" }), id: 2 }, { ...roi(12), id: 3 },
+    ]);
+    expect(state.defaultRadius).toBe(14);
+  });
+});
+
+describe("storage", () => {
+  it("writes the whole list as JSON with the record fields in order, and reads it back", () => {
+    const storage = memoryStorage();
+    const list = [template("a", [roi(1, { label: "A1" }), roi(2, { type: "standard" })], 20, 1700000000000)];
+    writeStoredTemplates(storage, list);
+    expect(storage.values.get(TEMPLATE_STORAGE_KEY)).toBe(
+      '[{"name":"a","rois":[{"id":1,"cx":10,"cy":5,"radius":8,"type":"sample","label":"A1"},' +
+      '{"id":2,"cx":20,"cy":5,"radius":8,"type":"standard"}],"defaultRadius":20,"createdAt":1700000000000}]',
+    );
+    expect(readStoredTemplates(storage)).toEqual(list);
+  });
+
+  it.each([
+    ["a missing key", undefined],
+    ["text that does not parse", "{not json"],
+    ["a value that is not a list", '{"name":"a"}'],
+    ["null", "null"],
+  ])("reads %s as an empty list and leaves the value in place", (_, stored) => {
+    const storage = memoryStorage(stored);
+    expect(readStoredTemplates(storage)).toEqual([]);
+    expect(storage.values.get(TEMPLATE_STORAGE_KEY)).toBe(stored);
+  });
+
+  it("passes over records and ROIs that could not be applied", () => {
+    const stored = JSON.stringify([
+      { name: "ok", rois: [{ id: 3, cx: 1, cy: 2, radius: 3, type: "standard" }, { id: 4, cx: "x", cy: 2, radius: 3 }, 7], defaultRadius: 9 },
+      { name: "no rois", defaultRadius: 9 },
+      { rois: [], defaultRadius: 9 },
+      "text",
+    ]);
+    expect(readStoredTemplates(memoryStorage(stored))).toEqual([
+      { name: "ok", rois: [{ id: 3, cx: 1, cy: 2, radius: 3, type: "standard" }], defaultRadius: 9, createdAt: 0 },
+    ]);
+  });
+
+  it("neither reports a failed write nor a storage that cannot be reached", () => {
+    const full = { getItem: () => null, setItem: () => { throw new DOMException("full", "QuotaExceededError"); } };
+    expect(() => writeStoredTemplates(full, [template("a")])).not.toThrow();
+    const blocked = { getItem: () => { throw new DOMException("denied", "SecurityError"); }, setItem: () => {} };
+    expect(readStoredTemplates(blocked)).toEqual([]);
+    expect(readStoredTemplates(undefined)).toEqual([]);
+  });
+});
