@@ -87,5 +87,41 @@ uint32_t tw_op_p(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t h
 }
 
 // ---- detection and thresholds: tw_op_d, tw_op_t ----------------------------------------
+// tw_op_m, the opening on its own, lives here too: it is the clean-up step of detection.
+#include "morphology/opening.h"
+
+namespace tw::boundary {
+namespace {
+
+bool blocks_overlap(uint32_t a, uint64_t a_length, uint32_t b, uint64_t b_length) {
+  return uint64_t{a} < uint64_t{b} + b_length && uint64_t{b} < uint64_t{a} + a_length;
+}
+
+TW_BODY int64_t opening_body(uint32_t mask, uint32_t mask_length, uint32_t width,
+                             uint32_t height, uint32_t out) {
+  const uint64_t count = pixels(width, height);
+  if (mask == 0 || out == 0 || count == 0 || !length_is(mask_length, count)) return 0;
+  if (!block_ok(mask, mask_length) || !block_ok(out, count)) return 0;
+  // The opening may write over its own input, but not over an input that merely overlaps
+  // the output: such a mask is opened from a copy.
+  const uint8_t* source = at(mask);
+  WorkBuffer<uint8_t> copy(out != mask && blocks_overlap(mask, count, out, count) ? count : 0);
+  if (copy.size() != 0) {
+    if (!copy.ok()) return kCallFailed;
+    __builtin_memcpy(copy.data(), source, count);
+    source = copy.data();
+  }
+  if (!open_3x3(source, width, height, at(out))) return kCallFailed;
+  return static_cast<int64_t>(count);
+}
+
+}  // namespace
+}  // namespace tw::boundary
+
+TW_EXPORT(tw_op_m)
+uint32_t tw_op_m(uint32_t mask, uint32_t mask_length, uint32_t width, uint32_t height,
+                 uint32_t out) {
+  return finish(opening_body(mask, mask_length, width, height, out));
+}
 
 // ---- quantification and whole-image operations: tw_op_q, tw_op_m, tw_op_r --------------
