@@ -47,10 +47,10 @@ export function ExportBar({ apa, csv, fileName }: ExportBarProps) {
 
   return (
     <div className="export-bar">
-      <button type="button" className={copied ? "export-button export-button-copied" : "export-button"} onClick={() => void copy()}>
+      <button type="button" className={copied ? "button export-button-copied" : "button"} onClick={() => void copy()}>
         {copied ? t.copied : t.apa}
       </button>
-      <button type="button" className="export-button" onClick={download}>
+      <button type="button" className="button" onClick={download}>
         {t.csv}
       </button>
     </div>

@@ -32,6 +32,7 @@ export function ResultsPanel({ rows, rois, quantMode = "grayscale", onSelectRow 
   const t = useTexts(workspaceTexts);
   const [showTechnical, setShowTechnical] = useState(false);
   const technicalGroupId = useId();
+  const titleId = useId();
 
   if (rows.length === 0) {
     return (
@@ -43,14 +44,14 @@ export function ResultsPanel({ rows, rois, quantMode = "grayscale", onSelectRow 
 
   const labels = labelMapOf(rois);
   return (
-    <section className="results-area" aria-labelledby={`${technicalGroupId}-title`}>
+    <section className="results-area" aria-labelledby={titleId}>
       <div className="results-heading">
-        <h2 id={`${technicalGroupId}-title`} className="results-title">
+        <h2 id={titleId} className="results-title">
           {t.results}
         </h2>
         <button
           type="button"
-          className="technical-toggle"
+          className="button technical-toggle"
           aria-expanded={showTechnical}
           aria-controls={technicalGroupId}
           onClick={() => setShowTechnical((shown) => !shown)}
