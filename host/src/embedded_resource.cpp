@@ -39,10 +39,10 @@ const EmbeddedFile* find_embedded(std::span<const EmbeddedFile> table, std::stri
 
 std::string_view content_type_for(std::string_view key) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> types{{
-      {".html", "text/html; charset=utf-8"},
-      {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},
+      {".html", "text/html"},
+      {".js", "text/javascript"},
+      {".mjs", "text/javascript"},
+      {".css", "text/css"},
       {".json", "application/json"},
       {".wasm", "application/wasm"},
       {".svg", "image/svg+xml"},
@@ -53,7 +53,7 @@ std::string_view content_type_for(std::string_view key) {
       {".webp", "image/webp"},
       {".woff2", "font/woff2"},
       {".woff", "font/woff"},
-      {".txt", "text/plain; charset=utf-8"},
+      {".txt", "text/plain"},
       {".map", "application/json"},
   }};
   std::size_t slash = key.rfind('/');

@@ -22,7 +22,9 @@ std::optional<std::string> table_key_for_path(std::string_view uri_path);
 
 const EmbeddedFile* find_embedded(std::span<const EmbeddedFile> table, std::string_view key);
 
-// The content type implied by the file extension; unknown extensions are served as bytes.
+// The bare MIME type implied by the file extension; unknown extensions are served as bytes.
+// No charset parameter: WebKit compares the whole string, and "text/css; charset=utf-8"
+// makes it refuse a style sheet in strict mode. Our text files are UTF-8 anyway.
 std::string_view content_type_for(std::string_view key);
 
 result<std::string> decompress(const EmbeddedFile& file);

@@ -36,7 +36,9 @@ void respond(WebKitURISchemeRequest* request, guint status, std::string_view con
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, std::string(content_type).c_str());
+  // Once headers are given WebKit reads the type from them, so it is set in both places.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", std::string(content_type).c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   if (csp) soup_message_headers_append(headers, "Content-Security-Policy", csp);
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
@@ -52,12 +54,12 @@ void serve(WebKitURISchemeRequest* request, gpointer user_data) {
   std::optional<std::string> key = path ? table_key_for_path(*path) : std::nullopt;
   const EmbeddedFile* file = key ? find_embedded(app.files, *key) : nullptr;
   if (!file) {
-    respond(request, 404, "text/plain; charset=utf-8", "Not found", nullptr);
+    respond(request, 404, "text/plain", "Not found", nullptr);
     return;
   }
   result<std::string> body = decompress(*file);
   if (!body) {
-    respond(request, 500, "text/plain; charset=utf-8", body.failure().message, nullptr);
+    respond(request, 500, "text/plain", body.failure().message, nullptr);
     return;
   }
   const char* csp = (*key == start_document) ? app.csp.c_str() : nullptr;

@@ -96,7 +96,7 @@ ScriptBridge::ScriptBridge(WebKitUserContentManager* manager, WebKitWebView* vie
 ScriptBridge::~ScriptBridge() {
   // Disconnect first so no message reaches a half-destroyed bridge.
   g_signal_handler_disconnect(manager_, handler_id_);
-  webkit_user_content_manager_unregister_script_message_handler(manager_, bridge_name, nullptr);
+  webkit_user_content_manager_unregister_script_message_handler(manager_, bridge_name);
 }
 
 gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* value,

@@ -1,0 +1,54 @@
+#pragma once
+
+// The running application: the web context with the resource scheme, the bridge and the
+// download saver, and the one window "main" that shows the embedded interface.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+
+#include "app_context.h"
+#include "download_saver.h"
+#include "process_control.h"
+#include "result.h"
+#include "script_bridge.h"
+
+namespace quorvel {
+
+struct LaunchOptions {
+  // Set by WebKitWebDriver's "--automation": lets a WebDriver session drive the window.
+  bool automation = false;
+};
+
+class Application {
+ public:
+  // Needs gtk_init_check() to have succeeded. `context` must outlive the application.
+  static std::unique_ptr<Application> create(const AppContext& context, LaunchOptions options);
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  ~Application();
+
+  // Runs the event loop until the window closes or the page ends the process.
+  ProcessEnd run();
+
+ private:
+  Application(const AppContext& context, LaunchOptions options);
+  noresult end_process(ProcessEnd how);
+  void build_window();
+  static void on_window_destroyed(GtkWidget*, gpointer self);
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+  static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self);
+
+  const AppContext& context_;
+  LaunchOptions options_;
+  WebKitWebContext* web_context_ = nullptr;
+  WebKitUserContentManager* content_manager_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  std::unique_ptr<ScriptBridge> bridge_;
+  std::unique_ptr<DownloadSaver> downloads_;
+  ProcessEnd end_ = ProcessEnd::window_closed;
+};
+
+}  // namespace quorvel
