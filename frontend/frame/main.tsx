@@ -1,22 +1,23 @@
-import { StrictMode, useEffect, useState } from "react";
+// Entry of the interface: applies the stored theme before the first paint, then draws the
+// frame into the page shell's #root.
+import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { loadEngine } from "../engine-facade/loadEngine";
+import { Frame } from "./Frame";
+import { applyTheme, readStoredTheme } from "./theme";
+import "./styles/theme.css";
+import "./styles/frame.css";
 
-function App() {
-  const [engine, setEngine] = useState("…");
-  useEffect(() => {
-    void loadEngine().then((r) => setEngine(r.ok ? `engine ${r.engine.version()}` : r.reason));
-  }, []);
-  return (
-    <main>
-      <h1>Quorvel</h1>
-      <p>{engine}</p>
-    </main>
-  );
-}
+const initialTheme = readStoredTheme();
+applyTheme(initialTheme);
 
-createRoot(document.getElementById("root")!).render(
+const root = document.getElementById("root");
+if (!root) throw new Error("the page shell has no #root");
+
+createRoot(root, {
+  // The error screen is the whole report of a failed drawing: nothing goes to the log.
+  onCaughtError: () => {},
+}).render(
   <StrictMode>
-    <App />
+    <Frame initialTheme={initialTheme} />
   </StrictMode>,
 );

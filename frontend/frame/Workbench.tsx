@@ -1,0 +1,32 @@
+// The application column once the host has answered: header, introduction and workspace,
+// footer.
+import { frameTexts, useTexts } from "../texts";
+import { Workspace } from "../workspace/Workspace";
+import { ErrorScreen } from "./ErrorScreen";
+import { FrameHeader } from "./FrameHeader";
+import { Introduction } from "./Introduction";
+import type { Theme } from "./theme";
+
+interface WorkbenchProps {
+  theme: Theme;
+  onToggleTheme: () => void;
+  onToggleLanguage: () => void;
+}
+
+export function Workbench({ theme, onToggleTheme, onToggleLanguage }: WorkbenchProps) {
+  const t = useTexts(frameTexts);
+  return (
+    <div className="workbench">
+      <FrameHeader theme={theme} onToggleTheme={onToggleTheme} onToggleLanguage={onToggleLanguage} />
+      <main className="workbench__main">
+        <Introduction />
+        <ErrorScreen>
+          <Workspace />
+        </ErrorScreen>
+      </main>
+      <footer className="workbench__footer">
+        <p>{t.privacy}</p>
+      </footer>
+    </div>
+  );
+}
