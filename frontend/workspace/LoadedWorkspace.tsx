@@ -1,0 +1,96 @@
+// The face of the workspace once an image is loaded: tools, image controls, view controls and
+// the canvas on the left; the results on the right (1 : 0.4, stacked on narrow windows).
+import type { RefObject } from "react";
+import { ResultsPanel } from "../results/ResultsPanel";
+import { useTexts, workspaceTexts } from "../texts";
+import { ImageCanvas, type ImageCanvasHandle } from "./canvas/ImageCanvas";
+import { ViewControls } from "./canvas/ViewControls";
+import { HistoryStrip } from "./history/HistoryStrip";
+import { CropBar } from "./intake/CropBar";
+import { ReplaceImageButton } from "./intake/ReplaceImageButton";
+import { RotationControls } from "./intake/RotationControls";
+import type { WorkspaceModel } from "./useWorkspace";
+
+export interface LoadedWorkspaceProps {
+  workspace: WorkspaceModel;
+  canvasRef: RefObject<ImageCanvasHandle | null>;
+}
+
+export function LoadedWorkspace({ workspace, canvasRef }: LoadedWorkspaceProps) {
+  const t = useTexts(workspaceTexts);
+  const { state, dispatch, rows } = workspace;
+  const rois = state.rois.current;
+  return (
+    <div className="workspace-columns">
+      <div className="workspace-columns__main">
+        {/* The ROI tools (toolbar, sliders, grid, templates, advanced settings) go here. */}
+        {state.mode === "crop" && (
+          <CropBar
+            cropRect={state.cropRect}
+            onConfirm={() => void workspace.confirmCrop()}
+            onCancel={() => dispatch({ type: "cropCancelled" })}
+          />
+        )}
+        <div className="workspace-image-controls">
+          <ReplaceImageButton onFile={(file) => void workspace.openFile(file)} />
+          <HistoryStrip
+            entries={state.history}
+            currentId={state.currentHistoryId}
+            onReopen={(entry) => void workspace.reopenHistoryEntry(entry)}
+            onRemove={(id) => dispatch({ type: "historyEntryRemoved", id })}
+          />
+        </div>
+        <div className="workspace-view-controls">
+          <RotationControls
+            previewRotation={state.previewRotation}
+            appliedRotation={state.appliedRotation}
+            busy={state.rotationBusy}
+            onPreviewChange={(value) => dispatch({ type: "previewRotationChanged", value })}
+            onApply={(angle) => void workspace.applyRotation(angle)}
+          />
+          <ViewControls
+            zoom={state.viewZoom}
+            contrast={state.viewContrast}
+            brightness={state.viewBrightness}
+            onZoomChange={(value) => dispatch({ type: "viewZoomChanged", value })}
+            onContrastChange={(value) => dispatch({ type: "viewContrastChanged", value })}
+            onBrightnessChange={(value) => dispatch({ type: "viewBrightnessChanged", value })}
+            onReset={() => dispatch({ type: "viewReset" })}
+          />
+        </div>
+        <ImageCanvas
+          ref={canvasRef}
+          image={state.image}
+          rois={rois}
+          mode={state.mode}
+          selectedRoiId={state.selectedRoiId}
+          defaultRadius={state.defaultRadius}
+          margin={state.margin}
+          gridConfig={state.gridConfig}
+          guideLines={state.guideLines}
+          cropRect={state.cropRect}
+          viewZoom={state.viewZoom}
+          viewContrast={state.viewContrast}
+          viewBrightness={state.viewBrightness}
+          previewTurn={state.previewRotation - state.appliedRotation}
+          onRoisShow={(list) => dispatch({ type: "roisSetTransient", rois: list })}
+          onRoisCommit={(list) => dispatch({ type: "roisSet", rois: list })}
+          onSelect={(id) => dispatch({ type: "roiSelected", id })}
+          onGridOriginSet={(x, y) => dispatch({ type: "gridOriginSet", x, y })}
+          onGridEndSet={(x, y) => dispatch({ type: "gridEndSet", x, y })}
+          onGuideLinesChange={(guideLines) => dispatch({ type: "guideLinesChanged", guideLines })}
+          onCropRectChange={(rect) => dispatch({ type: "cropRectChanged", rect })}
+        />
+        {rois.length > 0 && <p className="workspace-roi-count">{`${rois.length} ${t.roiCount}`}</p>}
+      </div>
+      <div className="workspace-columns__results">
+        <ResultsPanel
+          rows={rows}
+          rois={rois}
+          quantMode={state.quantMode}
+          onSelectRow={(id) => dispatch({ type: "roiSelected", id })}
+        />
+      </div>
+    </div>
+  );
+}
