@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Roi } from "../../engine-facade/types";
 import { screenPoint } from "./coordinates";
-import { cursorShape } from "./cursorShape";
+import { cursorShape, dragKind } from "./cursorShape";
 import type { CropRect, GuideLines, WorkspaceMode } from "../workspaceState";
 import { IDLE, transition, type CanvasEvent, type CanvasInputs, type PointerState } from "./pointerMachine";
 
@@ -198,7 +198,7 @@ describe("grid points and guides", () => {
   it("a press within 8 display px of h1 in grid-end mode drags h1 instead of setting the end", () => {
     const ws = workspace({ mode: "grid-end", guideLines: guides, scale: 0.5 }).send(press(300, 53.9));
     expect(ws.gridEnd).toBeUndefined();
-    expect(cursorShape("grid-end", ws.state)).toBe("ns-resize");
+    expect(cursorShape("grid-end", dragKind(ws.state))).toBe("ns-resize");
     ws.send(move(300, 70.25), release);
     expect(ws.inputs.guideLines).toEqual({ ...guides, h1: 140.5 });
     expect(ws.inputs.mode).toBe("grid-end");
@@ -207,7 +207,7 @@ describe("grid points and guides", () => {
   it("drags a vertical guide by x, unclamped, and Escape restores it", () => {
     const ws = workspace({ mode: "grid-origin", guideLines: guides }).send(press(402, 10), move(-30, 10));
     expect(ws.inputs.guideLines).toEqual({ ...guides, v2: -30 });
-    expect(cursorShape("grid-origin", ws.state)).toBe("ew-resize");
+    expect(cursorShape("grid-origin", dragKind(ws.state))).toBe("ew-resize");
     ws.send(key("Escape"));
     expect(ws.inputs.guideLines).toEqual(guides);
   });
@@ -276,22 +276,18 @@ describe("wheel and keys on the selected ROI", () => {
 });
 
 describe("cursor shape", () => {
-  const roiDrag: PointerState = {
-    phase: "dragging",
-    drag: { kind: "roi", id: 1, press: { x: 0, y: 0 } as never, startCx: 0, startCy: 0, before: [], rois: [] },
-  };
-  const cropDrag: PointerState = { phase: "pointing", drag: { kind: "crop", press: { x: 0, y: 0 } as never, before: null } };
   it.each([
-    ["select", IDLE, "grab"],
-    ["select", roiDrag, "grabbing"],
-    ["add", IDLE, "crosshair"],
-    ["add", roiDrag, "crosshair"],
-    ["delete", IDLE, "not-allowed"],
-    ["crop", IDLE, "crosshair"],
-    ["crop", cropDrag, "crosshair"],
-    ["grid-origin", IDLE, "crosshair"],
-    ["grid-end", IDLE, "crosshair"],
-  ] as const)("%s while %o: %s", (mode, state, shape) => {
-    expect(cursorShape(mode, state)).toBe(shape);
+    ["select", undefined, "grab"],
+    ["select", { kind: "roi" }, "grabbing"],
+    ["add", undefined, "crosshair"],
+    ["add", { kind: "roi" }, "crosshair"],
+    ["delete", undefined, "not-allowed"],
+    ["delete", { kind: "crop" }, "crosshair"],
+    ["crop", undefined, "crosshair"],
+    ["grid-origin", undefined, "crosshair"],
+    ["grid-end", { kind: "guide", guide: "v1" }, "ew-resize"],
+    ["grid-end", { kind: "guide", guide: "h2" }, "ns-resize"],
+  ] as const)("%s while dragging %o: %s", (mode, drag, shape) => {
+    expect(cursorShape(mode, drag)).toBe(shape);
   });
 });

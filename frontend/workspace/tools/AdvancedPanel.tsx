@@ -1,0 +1,116 @@
+// The advanced settings: background method (with the rolling-ball radius), threshold method
+// and quantification mode, each a row of option buttons with the current option marked.
+import { useId, type Dispatch, type ReactNode } from "react";
+import { useTexts, workspaceTexts } from "../../texts";
+import { MAX_ROLLING_BALL_RADIUS, MIN_ROLLING_BALL_RADIUS } from "../rollingBallRadius";
+import type { BinarizationMethod, WorkspaceAction, WorkspaceState } from "../workspaceState";
+import { DraftNumberField } from "./DraftNumberField";
+import { ParameterHint } from "./ParameterHint";
+
+export interface AdvancedPanelProps {
+  state: WorkspaceState;
+  dispatch: Dispatch<WorkspaceAction>;
+}
+
+const THRESHOLD_METHODS: readonly BinarizationMethod[] = ["otsu", "triangle", "li", "isodata"];
+const capitalised = (word: string) => word.charAt(0).toUpperCase() + word.slice(1);
+
+export function AdvancedPanel({ state, dispatch }: AdvancedPanelProps) {
+  const t = useTexts(workspaceTexts);
+  const open = state.advancedOpen;
+  return (
+    <div className="advanced-panel">
+      <button
+        type="button"
+        className="button advanced-toggle"
+        aria-expanded={open}
+        onClick={() => dispatch({ type: "advancedToggled" })}
+      >
+        {`⚙️ ${t.advanced} ${open ? "▾" : "▸"}`}
+      </button>
+      {open && (
+        <div className="advanced-rows">
+          <OptionRow
+            label={t.backgroundMethod} hint={t.backgroundMethodHint} current={state.backgroundMethod}
+            options={[["annular", t.annularRing], ["rolling-ball", t.rollingBall]]}
+            onChoose={(value) => dispatch({ type: "backgroundMethodChanged", value })}
+          >
+            {state.backgroundMethod === "rolling-ball" && <RollingBallRadius state={state} dispatch={dispatch} />}
+          </OptionRow>
+          <OptionRow
+            label={t.thresholdMethod} hint={t.thresholdMethodHint} current={state.thresholdMethod}
+            options={THRESHOLD_METHODS.map((method) => [method, capitalised(method)])}
+            onChoose={(value) => dispatch({ type: "thresholdMethodChanged", value })}
+          />
+          <OptionRow
+            label={t.quantMode} hint={t.quantModeHint} current={state.quantMode}
+            options={[["grayscale", t.grayscale], ["od", t.opticalDensity]]}
+            onChoose={(value) => dispatch({ type: "quantModeChanged", value })}
+          />
+        </div>
+      )}
+    </div>
+  );
+}
+
+interface OptionRowProps<Value extends string> {
+  label: string;
+  hint: string;
+  current: Value;
+  options: readonly (readonly [Value, string])[];
+  onChoose(value: Value): void;
+  children?: ReactNode;
+}
+
+function OptionRow<Value extends string>({ label, hint, current, options, onChoose, children }: OptionRowProps<Value>) {
+  const id = useId();
+  return (
+    <div className="advanced-row">
+      <span className="advanced-label">
+        <span id={id}>{label}</span>
+        <ParameterHint label={label} text={hint} />
+      </span>
+      <span className="advanced-options" role="group" aria-labelledby={id}>
+        {options.map(([value, text]) => (
+          <button
+            key={value}
+            type="button"
+            className="button roi-tool"
+            aria-pressed={value === current}
+            onClick={() => onChoose(value)}
+          >
+            {text}
+          </button>
+        ))}
+      </span>
+      {children}
+    </div>
+  );
+}
+
+function RollingBallRadius({ state, dispatch }: AdvancedPanelProps) {
+  const t = useTexts(workspaceTexts);
+  return (
+    <span className="rolling-ball-radius">
+      <DraftNumberField
+        aria-label={t.rollingBallRadius}
+        min={MIN_ROLLING_BALL_RADIUS} max={MAX_ROLLING_BALL_RADIUS} step={1}
+        value={state.rollingBallRadius}
+        onEntry={(text) => {
+          const value = Number(text);
+          if (Number.isFinite(value)) dispatch({ type: "rollingBallRadiusTyped", value });
+        }}
+      />
+      <button
+        type="button"
+        className="button roi-tool"
+        aria-pressed={state.rollingBallAuto}
+        title={t.rollingBallRadiusAutoHint}
+        onClick={() => dispatch({ type: "rollingBallAutoOn" })}
+      >
+        {t.rollingBallRadiusAuto}
+      </button>
+      <ParameterHint label={t.rollingBallRadius} text={t.rollingBallRadiusHint} />
+    </span>
+  );
+}

@@ -1,0 +1,85 @@
+// The grid panel: rows and cols, the two grid points with guide lines to align them, and the
+// button that replaces the ROI list by the grid.
+import { useId, type Dispatch } from "react";
+import { useTexts, workspaceTexts } from "../../texts";
+import type { WorkspaceAction, WorkspaceState } from "../workspaceState";
+import { DraftNumberField } from "./DraftNumberField";
+import {
+  generateButtonText, gridCountFromEntry, gridSpacingText, gridStatusText, guidesAtThirds, MAX_GRID_COLS, MAX_GRID_ROWS,
+} from "./gridFields";
+import { generateGrid, hasBothPoints } from "./gridGeneration";
+import { ParameterHint } from "./ParameterHint";
+
+export interface GridPanelProps {
+  state: WorkspaceState;
+  dispatch: Dispatch<WorkspaceAction>;
+}
+
+export function GridPanel({ state, dispatch }: GridPanelProps) {
+  const t = useTexts(workspaceTexts);
+  const id = useId();
+  const grid = state.gridConfig;
+  const settingPoints = state.mode === "grid-origin" || state.mode === "grid-end";
+  const spacing = gridSpacingText(grid, t);
+
+  const togglePoints = () => {
+    if (settingPoints) {
+      // Points already set and the guide lines stay.
+      dispatch({ type: "modeChanged", mode: "select" });
+      return;
+    }
+    dispatch({ type: "gridConfigChanged", gridConfig: { rows: grid.rows, cols: grid.cols } });
+    if (state.image) dispatch({ type: "guideLinesChanged", guideLines: guidesAtThirds(state.image) });
+    dispatch({ type: "modeChanged", mode: "grid-origin" });
+  };
+  const applyPoints = () => {
+    const guides = state.guideLines;
+    if (!guides) return;
+    dispatch({ type: "gridOriginSet", x: Math.round(guides.v1), y: Math.round(guides.h1) });
+    dispatch({ type: "gridEndSet", x: Math.round(guides.v2), y: Math.round(guides.h2) });
+  };
+  const generate = () => {
+    if (!state.image) return;
+    const rois = generateGrid(grid, state.image, state.margin, state.defaultRadius);
+    if (rois) dispatch({ type: "roisReset", rois });
+  };
+
+  return (
+    <div className="grid-panel">
+      <div className="grid-panel-row">
+        <span className="grid-field">
+          <span id={`${id}-rows`}>{t.gridRows}</span>
+          <ParameterHint label={t.gridRows} text={t.gridRowsHint} />
+          <DraftNumberField
+            aria-labelledby={`${id}-rows`} min={1} max={MAX_GRID_ROWS} step={1} value={grid.rows}
+            onEntry={(text) => dispatch({ type: "gridConfigChanged", gridConfig: { ...grid, rows: gridCountFromEntry(text, MAX_GRID_ROWS) } })}
+          />
+        </span>
+        <span className="grid-field">
+          <span id={`${id}-cols`}>{t.gridCols}</span>
+          <ParameterHint label={t.gridCols} text={t.gridColsHint} />
+          <DraftNumberField
+            aria-labelledby={`${id}-cols`} min={1} max={MAX_GRID_COLS} step={1} value={grid.cols}
+            onEntry={(text) => dispatch({ type: "gridConfigChanged", gridConfig: { ...grid, cols: gridCountFromEntry(text, MAX_GRID_COLS) } })}
+          />
+        </span>
+      </div>
+      <div className="grid-panel-row">
+        <button type="button" className="button roi-tool" aria-pressed={settingPoints} onClick={togglePoints}>
+          {`🎯 ${t.gridSetPoints}`}
+        </button>
+        <span className="grid-status" aria-live="polite">{gridStatusText(state.mode, grid, t)}</span>
+      </div>
+      {settingPoints && state.guideLines && (
+        <div className="grid-guide-bar">
+          <span>{t.gridGuidesHint}</span>
+          <button type="button" className="button roi-tool" onClick={applyPoints}>{t.gridGuidesApply}</button>
+        </div>
+      )}
+      {spacing && <p className="grid-spacing">{spacing}</p>}
+      <button type="button" className="button button--primary grid-generate" disabled={!hasBothPoints(grid)} onClick={generate}>
+        {generateButtonText(grid, t)}
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,105 @@
+// The ROI toolbar, one wrapping row in a fixed order. A mode button is highlighted while its
+// mode is active; pressing it then returns to "select", pressing it in another mode switches
+// straight to its own.
+import type { Dispatch } from "react";
+import { useTexts, workspaceTexts } from "../../texts";
+import { canRedo, canUndo } from "../roiHistory";
+import type { WorkspaceAction, WorkspaceMode, WorkspaceState } from "../workspaceState";
+import { ParameterHint } from "./ParameterHint";
+
+export interface ToolbarProps {
+  state: WorkspaceState;
+  dispatch: Dispatch<WorkspaceAction>;
+  gridPanelOpen: boolean;
+  onGridPanelToggle(): void;
+  onAutoDetect(): void;
+  onCropReset(): void;
+}
+
+export function Toolbar({ state, dispatch, gridPanelOpen, onGridPanelToggle, onAutoDetect, onCropReset }: ToolbarProps) {
+  const t = useTexts(workspaceTexts);
+  const modeButton = (mode: WorkspaceMode, text: string) => {
+    const active = state.mode === mode;
+    return (
+      <button
+        type="button"
+        className="button roi-tool"
+        aria-pressed={active}
+        onClick={() => dispatch({ type: "modeChanged", mode: active ? "select" : mode })}
+      >
+        {text}
+      </button>
+    );
+  };
+  const dark = state.polarity === "dark-on-light";
+  const current = dark ? t.polarityDark : t.polarityLight;
+  const other = dark ? t.polarityLight : t.polarityDark;
+
+  return (
+    <div className="roi-toolbar" role="toolbar">
+      <span className="roi-toolbar-group">
+        <button
+          type="button"
+          className={`button button--primary roi-tool${state.detecting ? " is-busy" : ""}`}
+          disabled={state.detecting}
+          onClick={onAutoDetect}
+        >
+          {state.detecting ? t.detecting : t.autoDetect}
+        </button>
+        <span className="roi-toolbar-muted">{t.autoDetectAssist}</span>
+      </span>
+      <span className="roi-toolbar-switch" data-on={state.enhanceFaint ? "" : undefined}>
+        <label>
+          <input
+            type="checkbox"
+            checked={state.enhanceFaint}
+            onChange={(event) => dispatch({ type: "enhanceFaintChanged", value: event.target.checked })}
+          />
+          {t.enhanceFaint}
+        </label>
+        <ParameterHint label={t.enhanceFaint} text={t.enhanceFaintHint} />
+      </span>
+      {modeButton("add", t.addRoi)}
+      {modeButton("delete", t.deleteRoi)}
+      <button type="button" className="button roi-tool" disabled={!canUndo(state.rois)} onClick={() => dispatch({ type: "roisUndone" })}>
+        {t.undo}
+      </button>
+      <button type="button" className="button roi-tool" disabled={!canRedo(state.rois)} onClick={() => dispatch({ type: "roisRedone" })}>
+        {t.redo}
+      </button>
+      <button type="button" className="button roi-tool" onClick={() => dispatch({ type: "roisReset", rois: [] })}>
+        {t.reset}
+      </button>
+      <span className="roi-toolbar-group">
+        <button
+          type="button"
+          className="button roi-tool"
+          title={`${t.polaritySwitchTo} ${other}`}
+          onClick={() => dispatch({ type: "polarityToggled" })}
+        >
+          {`⇄ ${t.polarityCurrent}: ${current}`}
+        </button>
+        <ParameterHint label={current} text={t.polarityHint} />
+      </span>
+      <button type="button" className="button roi-tool" aria-pressed={gridPanelOpen} onClick={onGridPanelToggle}>
+        {`📐 ${t.grid}`}
+      </button>
+      <button
+        type="button"
+        className="button roi-tool"
+        aria-pressed={state.mode === "crop"}
+        onClick={() => dispatch({ type: "cropModeToggled" })}
+      >
+        {`✂️ ${t.crop}`}
+      </button>
+      {state.preCropImage && state.mode !== "crop" && (
+        <button type="button" className="button roi-tool" onClick={onCropReset}>
+          {`↺ ${t.cropReset}`}
+        </button>
+      )}
+      <button type="button" className="button roi-tool" disabled title={t.batchTooltip}>
+        {t.batch}
+      </button>
+    </div>
+  );
+}
