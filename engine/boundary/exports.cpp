@@ -125,3 +125,112 @@ uint32_t tw_op_m(uint32_t mask, uint32_t mask_length, uint32_t width, uint32_t h
 }
 
 // ---- quantification and whole-image operations: tw_op_q, tw_op_m, tw_op_r --------------
+#include "quantify/quantify.h"
+#include "whole_image/background_subtraction.h"
+
+namespace tw::boundary {
+namespace {
+
+uint64_t result_list_bytes(uint64_t count) {
+  return records::kCountBytes + uint64_t{records::result::kBytes} * count;
+}
+
+RoiSpec read_roi(const uint8_t* record) {
+  using namespace records;
+  return {read_u32(record + roi::kId), read_f32(record + roi::kCx), read_f32(record + roi::kCy),
+          read_f32(record + roi::kRadius)};
+}
+
+QuantOptions read_settings(const uint8_t* record, uint32_t polarity) {
+  using namespace records;
+  return {read_u32(record + settings::kQuantMode), read_u32(record + settings::kBackgroundMethod),
+          read_u32(record + settings::kRollingBallRadius),
+          read_f32(record + settings::kSaturationWarnPercent), polarity};
+}
+
+void write_result(uint8_t* record, const RoiMeasurement& m) {
+  using namespace records;
+  __builtin_memset(record, 0, result::kBytes);  // type 0 and the reserved bytes
+  write_u32(record + result::kId, m.id);
+  write_f32(record + result::kMean, m.mean);
+  write_f32(record + result::kIntegratedDensity, m.integrated_density);
+  write_f32(record + result::kBackground, m.background);
+  write_f32(record + result::kCorrected, m.corrected);
+  write_f32(record + result::kRelativePercent, m.relative_percent);
+  record[result::kSaturated] = m.saturated ? 1 : 0;
+  write_f32(record + result::kSaturatedPercent, m.saturated_percent);
+  write_f32(record + result::kRawIntDen, m.raw_int_den);
+  write_f32(record + result::kCtcf, m.ctcf);
+  if (m.od != m.od) {
+    write_u32(record + result::kOd, result::kOdAbsentBits);
+  } else {
+    write_f32(record + result::kOd, m.od);
+  }
+}
+
+TW_BODY int64_t quantify_body(uint32_t gray, uint32_t gray_length, uint32_t width,
+                              uint32_t height, uint32_t rois, uint32_t rois_length,
+                              uint32_t settings, uint32_t settings_length, uint32_t polarity,
+                              uint32_t out, uint32_t out_capacity) {
+  using namespace records;
+  if (gray == 0 || rois == 0 || settings == 0 || out == 0) return 0;
+  if (!length_is(gray_length, pixels(width, height)) || !block_ok(gray, gray_length)) return 0;
+  if (rois_length < kCountBytes || !block_ok(rois, rois_length)) return 0;
+  if (settings_length < settings::kBytes || !block_ok(settings, settings_length)) return 0;
+  const uint32_t count = read_u32(at(rois));
+  if (!length_is(rois_length, kCountBytes + uint64_t{roi::kBytes} * count)) return 0;
+  // A list that would not fit is withheld whole, so nothing is measured for it.
+  const uint64_t list_bytes = result_list_bytes(count);
+  if (list_bytes > out_capacity || !block_ok(out, list_bytes)) return 0;
+
+  // The ROIs are copied before anything is measured and the results are written only at the
+  // end, so a caller whose blocks overlap still gets the answer of its inputs.
+  WorkBuffer<RoiSpec> roi_list(count);
+  WorkBuffer<RoiMeasurement> results(count);
+  if (count != 0 && (!roi_list.ok() || !results.ok())) return kCallFailed;
+  for (uint32_t i = 0; i < count; ++i) {
+    roi_list[i] = read_roi(at(rois) + kCountBytes + uint64_t{roi::kBytes} * i);
+  }
+  const QuantOptions options = read_settings(at(settings), polarity);
+  if (!quantify_rois(at(gray), width, height, roi_list.data(), count, options, results.data())) {
+    return kCallFailed;
+  }
+
+  write_u32(at(out), count);
+  for (uint32_t i = 0; i < count; ++i) {
+    write_result(at(out) + kCountBytes + uint64_t{result::kBytes} * i, results[i]);
+  }
+  return static_cast<int64_t>(list_bytes);
+}
+
+TW_BODY int64_t subtract_body(uint32_t gray, uint32_t gray_length, uint32_t width,
+                              uint32_t height, uint32_t radius, uint32_t out) {
+  const uint64_t count = pixels(width, height);
+  if (gray == 0 || out == 0 || count == 0 || !length_is(gray_length, count)) return 0;
+  if (!block_ok(gray, gray_length) || !block_ok(out, count)) return 0;
+  WorkBuffer<uint8_t> subtracted(count);
+  if (!subtracted.ok()) return kCallFailed;
+  if (!subtract_background(at(gray), width, height, radius, subtracted.data())) {
+    return kCallFailed;
+  }
+  __builtin_memcpy(at(out), subtracted.data(), count);
+  return static_cast<int64_t>(count);
+}
+
+}  // namespace
+}  // namespace tw::boundary
+
+TW_EXPORT(tw_op_q)
+uint32_t tw_op_q(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                 uint32_t rois, uint32_t rois_length, uint32_t settings,
+                 uint32_t settings_length, uint32_t polarity, uint32_t out,
+                 uint32_t out_capacity) {
+  return finish(quantify_body(gray, gray_length, width, height, rois, rois_length, settings,
+                              settings_length, polarity, out, out_capacity));
+}
+
+TW_EXPORT(tw_op_r)
+uint32_t tw_op_r(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                 uint32_t radius, uint32_t out) {
+  return finish(subtract_body(gray, gray_length, width, height, radius, out));
+}

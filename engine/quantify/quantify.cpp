@@ -1,0 +1,142 @@
+#include "quantify/quantify.h"
+
+#include "memory/work_buffer.h"
+#include "quantify/log10.h"
+#include "quantify/roi_geometry.h"
+#include "rolling_ball/rolling_ball.h"
+
+namespace tw {
+namespace {
+
+struct DiscTotals {
+  uint64_t pixels = 0;     // N
+  uint64_t sum = 0;        // S
+  uint64_t saturated = 0;  // K, pixels at 255
+  float surface_sum = 0.0f;
+};
+
+struct Image {
+  const uint8_t* gray;
+  uint32_t width, height;
+  bool has_pixels() const { return width != 0 && height != 0; }
+  uint8_t at(uint64_t x, uint64_t y) const { return gray[y * width + x]; }
+};
+
+// N, S and K over the disc and, with a surface, its values added in walking order.
+DiscTotals measure_disc(const Image& image, const RoiSpec& roi, const float* surface) {
+  DiscTotals totals;
+  if (!image.has_pixels()) return totals;
+  const RoiShape shape(roi.radius);
+  ScanWindow window = scan_window(roi.cx, roi.cy, roi.radius, image.width, image.height);
+  walk_window(window, roi.cx, roi.cy, [&](uint64_t x, uint64_t y, float d_squared) {
+    if (!shape.in_disc(d_squared)) return;
+    const uint8_t value = image.at(x, y);
+    ++totals.pixels;
+    totals.sum += value;
+    totals.saturated += value == 255;
+    if (surface != nullptr) totals.surface_sum += surface[y * image.width + x];
+  });
+  return totals;
+}
+
+// Median of the gray values in the ring r² < d² ≤ (r + r)²; 0 for an empty ring. The values
+// are bytes, so counting them gives the sorted order without sorting.
+float ring_median(const Image& image, const RoiSpec& roi) {
+  if (!image.has_pixels()) return 0.0f;
+  const RoiShape shape(roi.radius);
+  uint64_t histogram[256] = {};
+  uint64_t count = 0;
+  ScanWindow window = scan_window(roi.cx, roi.cy, shape.outer_reach, image.width, image.height);
+  walk_window(window, roi.cx, roi.cy, [&](uint64_t x, uint64_t y, float d_squared) {
+    if (shape.in_ring(d_squared)) {
+      ++histogram[image.at(x, y)];
+      ++count;
+    }
+  });
+  if (count == 0) return 0.0f;
+  auto value_at = [&](uint64_t position) {
+    uint64_t seen = 0;
+    for (uint32_t value = 0;; ++value) {
+      seen += histogram[value];
+      if (seen > position) return value;
+    }
+  };
+  if (count % 2 == 1) return static_cast<float>(value_at((count - 1) / 2));
+  const float a = static_cast<float>(value_at(count / 2 - 1));
+  const float b = static_cast<float>(value_at(count / 2));
+  return (a + b) * 0.5f;
+}
+
+RoiMeasurement measure(const Image& image, const RoiSpec& roi, const QuantOptions& options,
+                       const float* surface) {
+  const DiscTotals disc = measure_disc(image, roi, surface);
+  const float n = static_cast<float>(disc.pixels);
+  const float s = static_cast<float>(disc.sum);
+  const float k = static_cast<float>(disc.saturated);
+  const bool empty = disc.pixels == 0;
+
+  RoiMeasurement m{};
+  m.id = roi.id;
+  m.mean = empty ? 0.0f : s / n;
+  m.integrated_density = empty ? 0.0f : m.mean * n;
+  m.saturated_percent = empty ? 0.0f : (k * 100.0f) / n;
+
+  switch (options.background_method) {
+    case static_cast<uint32_t>(BackgroundMethod::kAnnularRing):
+      m.background = ring_median(image, roi);
+      break;
+    case static_cast<uint32_t>(BackgroundMethod::kRollingBall):
+      m.background = empty ? 0.0f : disc.surface_sum / n;
+      break;
+    default:
+      m.background = 0.0f;
+  }
+
+  float corrected = options.polarity == 0 ? m.background - m.mean : m.mean - m.background;
+  if (corrected < 0.0f || corrected != corrected) corrected = 0.0f;
+  m.corrected = corrected;
+  m.raw_int_den = s;
+  m.ctcf = s - n * m.background;
+  m.saturated = m.saturated_percent >= options.saturation_warn_percent;
+  m.od = __builtin_nanf("");
+  if (options.quant_mode == 1 && m.mean > 0.0f) {
+    const float density = log10_binary32(255.0f / m.mean);
+    m.od = density > 0.0f ? density : 0.0f;
+  }
+  return m;
+}
+
+}  // namespace
+
+bool quantify_rois(const uint8_t* gray, uint32_t width, uint32_t height, const RoiSpec* rois,
+                   uint64_t count, const QuantOptions& options, RoiMeasurement* results) {
+  if (count == 0) return true;
+  const Image image{gray, width, height};
+
+  // The surface is built once for all ROIs, and only when some ROI needs it.
+  const bool rolling = options.background_method ==
+                       static_cast<uint32_t>(BackgroundMethod::kRollingBall);
+  WorkBuffer<float> surface(rolling ? uint64_t{width} * height : 0);
+  if (rolling && image.has_pixels()) {
+    if (!surface.ok()) return false;
+    if (!rolling_ball_surface(gray, width, height, options.rolling_ball_radius,
+                              options.polarity == 0, surface.data())) {
+      return false;
+    }
+  }
+  const float* surface_values = surface.ok() ? surface.data() : nullptr;
+
+  float strongest = 0.0f;  // Cmax
+  for (uint64_t i = 0; i < count; ++i) {
+    results[i] = measure(image, rois[i], options, surface_values);
+    if (results[i].corrected > strongest) strongest = results[i].corrected;
+  }
+  if (strongest > 0.0f) {
+    for (uint64_t i = 0; i < count; ++i) {
+      results[i].relative_percent = (results[i].corrected * 100.0f) / strongest;
+    }
+  }
+  return true;
+}
+
+}  // namespace tw

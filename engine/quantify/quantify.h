@@ -1,0 +1,39 @@
+#pragma once
+// Measurement of circular ROIs on a gray image: pixel statistics of each ROI's disc, a
+// background estimate (median of a ring around the disc, or the mean of the rolling-ball
+// surface under it), the corrected signal, its share of the strongest ROI, CTCF and optical
+// density. Counts and sums are exact 64-bit integers; every other value is binary32 in the
+// order the comments state.
+#include <stdint.h>
+
+namespace tw {
+
+struct RoiSpec {
+  uint32_t id;
+  float cx, cy, radius;
+};
+
+enum class BackgroundMethod : uint32_t { kAnnularRing = 0, kRollingBall = 1 };
+
+struct QuantOptions {
+  uint32_t quant_mode;         // optical density only when exactly 1
+  uint32_t background_method;  // BackgroundMethod; any other value means no background
+  uint32_t rolling_ball_radius;
+  float saturation_warn_percent;
+  uint32_t polarity;  // 0 dark dots on a light membrane, anything else light on dark
+};
+
+struct RoiMeasurement {
+  uint32_t id;
+  float mean, integrated_density, background, corrected, relative_percent;
+  bool saturated;
+  float saturated_percent, raw_int_den, ctcf;
+  float od;  // NaN when not computed
+};
+
+// Measures rois[0 .. count) into results[0 .. count). False when working memory could not be
+// obtained.
+bool quantify_rois(const uint8_t* gray, uint32_t width, uint32_t height, const RoiSpec* rois,
+                   uint64_t count, const QuantOptions& options, RoiMeasurement* results);
+
+}  // namespace tw
