@@ -88,10 +88,47 @@ uint32_t tw_op_p(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t h
 
 // ---- detection and thresholds: tw_op_d, tw_op_t ----------------------------------------
 // tw_op_m, the opening on its own, lives here too: it is the clean-up step of detection.
+#include "detect/detect.h"
 #include "morphology/opening.h"
+#include "threshold/threshold.h"
 
 namespace tw::boundary {
 namespace {
+
+uint64_t dot_list_bytes(uint64_t count) {
+  return records::kCountBytes + uint64_t{records::dot::kBytes} * count;
+}
+
+TW_BODY int64_t detect_body(uint32_t gray, uint32_t gray_length, uint32_t width,
+                            uint32_t height, uint32_t sensitivity_bits, uint32_t polarity,
+                            uint32_t method, uint32_t out, uint32_t out_capacity) {
+  using namespace records;
+  if (gray == 0 || out == 0) return 0;
+  if (!length_is(gray_length, pixels(width, height)) || !block_ok(gray, gray_length)) return 0;
+  const DotList found = detect_dots(at(gray), width, height, f32_from_bits(sensitivity_bits),
+                                    polarity, method);
+  if (!found.ok) return kCallFailed;
+  // A list that would not fit is withheld whole, never cut.
+  const uint64_t list_bytes = dot_list_bytes(found.count);
+  if (list_bytes > out_capacity || !block_ok(out, list_bytes)) return 0;
+  write_u32(at(out), found.count);
+  for (uint32_t i = 0; i < found.count; ++i) {
+    uint8_t* record = at(out) + dot_list_bytes(i);
+    write_u32(record + dot::kId, i + 1);
+    write_f32(record + dot::kCx, found.dots[i].cx);
+    write_f32(record + dot::kCy, found.dots[i].cy);
+    write_f32(record + dot::kRadius, found.dots[i].radius);
+  }
+  return static_cast<int64_t>(list_bytes);
+}
+
+// Never fails: bad input, and method codes other than the four global ones, answer 128.
+TW_BODY int64_t threshold_body(uint32_t gray, uint32_t gray_length, uint32_t method) {
+  if (gray == 0 || gray_length == 0 || method > kLi || !block_ok(gray, gray_length)) {
+    return kNoThreshold;
+  }
+  return global_threshold(method, histogram_of(at(gray), gray_length));
+}
 
 bool blocks_overlap(uint32_t a, uint64_t a_length, uint32_t b, uint64_t b_length) {
   return uint64_t{a} < uint64_t{b} + b_length && uint64_t{b} < uint64_t{a} + a_length;
@@ -117,6 +154,18 @@ TW_BODY int64_t opening_body(uint32_t mask, uint32_t mask_length, uint32_t width
 
 }  // namespace
 }  // namespace tw::boundary
+
+TW_EXPORT(tw_op_d)
+uint32_t tw_op_d(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                 uint32_t sensitivity_bits, uint32_t polarity, uint32_t method, uint32_t out,
+                 uint32_t out_capacity) {
+  return finish(detect_body(gray, gray_length, width, height, sensitivity_bits, polarity, method,
+                            out, out_capacity));
+}
+
+TW_EXPORT(tw_op_t) uint32_t tw_op_t(uint32_t gray, uint32_t gray_length, uint32_t method) {
+  return finish(threshold_body(gray, gray_length, method));
+}
 
 TW_EXPORT(tw_op_m)
 uint32_t tw_op_m(uint32_t mask, uint32_t mask_length, uint32_t width, uint32_t height,
