@@ -1,1 +1,67 @@
+#include "bridge_protocol.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace quorvel {
+namespace {
+
+using nlohmann::json;
+
+TEST(BridgeProtocol, ParsesTheFiveOperations) {
+  // Valid input with expected output
+  const std::vector<std::pair<std::string, BridgeOp>> valid = {
+      {R"({"op":"probe"})", BridgeOp::probe},
+      {R"({"op":"update.check"})", BridgeOp::update_check},
+      {R"({"op":"update.install","extra":[1,2]})", BridgeOp::update_install},
+      {R"( { "op" : "process.exit" } )", BridgeOp::process_exit},
+      {R"({"op":"process.restart"})", BridgeOp::process_restart},
+  };
+  for (const auto& [text, op] : valid) {
+    result<BridgeOp> parsed = parse_bridge_message(text);
+    ASSERT_TRUE(parsed.ok()) << text;
+    EXPECT_EQ(parsed.value(), op) << text;
+  }
+}
+
+TEST(BridgeProtocol, RefusesEverythingElseWithAReason) {
+  // Invalid input - must fail
+  const std::vector<std::pair<std::string, std::string>> invalid = {
+      {"", "message is not a JSON object"},
+      {"probe", "message is not a JSON object"},
+      {R"({"op":"probe")", "message is not a JSON object"},
+      {R"(["probe"])", "message is not a JSON object"},
+      {"null", "message is not a JSON object"},
+      {R"("{\"op\":\"probe\"}")", "message is not a JSON object"},
+      {"{}", "message has no \"op\""},
+      {R"({"op":null})", "message has no \"op\""},
+      {R"({"op":["probe"]})", "message has no \"op\""},
+      {R"({"op":"Probe"})", "unknown op: Probe"},
+      {R"({"op":"update.check "})", "unknown op: update.check "},
+      {R"({"op":"probe\u0000"})", std::string("unknown op: probe") + '\0'},
+      {"{\"op\":\"" + std::string(100, 'z') + "\"}", "unknown op: " + std::string(64, 'z')},
+      {std::string(200000, '['), "message too large"},
+  };
+  for (const auto& [text, reason] : invalid) {
+    result<BridgeOp> parsed = parse_bridge_message(text);
+    ASSERT_FALSE(parsed.ok()) << text.substr(0, 40);
+    EXPECT_EQ(parsed.failure().message, reason) << text.substr(0, 40);
+  }
+  // Deep nesting within the size limit parses without exhausting the stack.
+  std::string deep = "{\"op\":\"probe\",\"x\":" + std::string(30000, '[') + std::string(30000, ']') + "}";
+  EXPECT_TRUE(parse_bridge_message(deep).ok());
+}
+
+TEST(BridgeProtocol, RepliesCarryTheDocumentedFields) {
+  EXPECT_EQ(json::parse(probe_reply("Quorvel", "0.2.0")),
+            json({{"name", "Quorvel"}, {"version", "0.2.0"}, {"platform", "linux"}}));
+  EXPECT_EQ(update_check_reply(std::nullopt), "null");
+  EXPECT_EQ(json::parse(update_check_reply(UpdateInfo{"0.3.0", "0.2.0", "2025-05-01", "Notes \"quoted\""})),
+            json({{"version", "0.3.0"}, {"currentVersion", "0.2.0"}, {"date", "2025-05-01"},
+                  {"body", "Notes \"quoted\""}}));
+  EXPECT_EQ(json::parse(update_check_reply(UpdateInfo{"1.0.0", "0.2.0", std::nullopt, std::nullopt})),
+            json({{"version", "1.0.0"}, {"currentVersion", "0.2.0"}, {"date", nullptr}, {"body", nullptr}}));
+}
+
+}  // namespace
+}  // namespace quorvel

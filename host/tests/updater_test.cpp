@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <sstream>
 
 #include "child_process.h"
 #include "https_client.h"
@@ -93,5 +98,142 @@ TEST_F(UpdaterTest, CheckAnswersANewerReleaseAndNothingOtherwise) {
     }
   }
 }
+
+TEST_F(UpdaterTest, CheckFailsWithoutAServerOrAManifest) {
+  Updater offline(config("https://127.0.0.1:" + std::to_string(free_local_port()) + "/latest.json"));
+  result<std::optional<UpdateInfo>> answer = offline.check();
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.failure().code, error_code::network);
+
+  server_.put(manifest_path, "<html>Not JSON</html>");
+  result<std::optional<UpdateInfo>> garbage = Updater(config()).check();
+  ASSERT_FALSE(garbage.ok());
+  EXPECT_EQ(garbage.failure().code, error_code::bad_manifest);
+}
+
+TEST_F(UpdaterTest, CheckRefusesAPlainHttpEndpoint) {
+  publish("0.3.0", "new");
+  std::string plain = server_.url(manifest_path);
+  plain.replace(0, 5, "http");
+  result<std::optional<UpdateInfo>> answer = Updater(config(plain)).check();
+  ASSERT_FALSE(answer.ok());
+  EXPECT_NE(answer.failure().message.find("non-HTTPS"), std::string::npos);
+}
+
+TEST_F(UpdaterTest, InstallReplacesTheProgramAndRestartRunsIt) {
+  for (bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy ? "legacy signature" : "prehashed signature");
+    write_file(installed_, program_text("0.2.0", mark()));
+    const std::string package = program_text("0.3.0", mark());
+    publish("0.3.0", package, "release", legacy);
+
+    Updater updater(config());
+    noresult installed = updater.install();
+    ASSERT_TRUE(installed.ok()) << installed.failure().message;
+    EXPECT_EQ(read_file(installed_), package);
+    EXPECT_EQ(::access(installed_.c_str(), X_OK), 0) << "the mode of the old file is kept";
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(installed_.parent_path()), fs::directory_iterator()), 1);
+
+    // Restart replaces the process with the installed program, which now is the new one.
+    fs::remove(mark());
+    pid_t child = ::fork();
+    if (child == 0) {
+      exec_program(installed_);
+      ::_exit(99);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read_file(mark()), "0.3.0\n");
+  }
+}
+
+// Every way a release can be untrustworthy: the install answers an error and the installed
+// program stays byte for byte what it was.
+TEST_F(UpdaterTest, InstallRefusesUntrustedReleasesAndReplacesNothing) {
+  const std::string original = read_file(installed_);
+  const std::string package = program_text("0.3.0", mark());
+  fs::path staged = dir_.path() / "staging" / "good";
+  write_file(staged, package);
+  const std::string good_signature = minisign_sign(staged, "release");
+
+  struct Case {
+    std::string name;
+    std::function<void()> publish;
+    error_code expected;
+  };
+  auto with_lines = [&](std::function<void(std::vector<std::string>&)> edit) {
+    std::vector<std::string> lines;
+    std::istringstream in(good_signature);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    edit(lines);
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+  };
+  std::vector<Case> cases = {
+      {"signed with another key", [&] { publish("0.3.0", package, "other"); }, error_code::bad_signature},
+      {"tampered package",
+       [&] { publish_with_signature("0.3.0", package + "echo injected\n", good_signature); },
+       error_code::bad_signature},
+      {"signature of another file",
+       [&] {
+         fs::path other = dir_.path() / "staging" / "other";
+         write_file(other, "something else");
+         publish_with_signature("0.3.0", package, minisign_sign(other, "release"));
+       },
+       error_code::bad_signature},
+      {"edited trusted comment",
+       [&] {
+         publish_with_signature("0.3.0", package,
+                                with_lines([](auto& l) { l[2] = "trusted comment: approved by nobody"; }));
+       },
+       error_code::bad_signature},
+      {"signature that is not minisign",
+       [&] { publish_with_signature("0.3.0", package, "not a signature"); }, error_code::bad_signature},
+      {"manifest that is not JSON", [&] { server_.put(manifest_path, "{\"version\": \"0.3.0\""); },
+       error_code::bad_manifest},
+      {"package served over plain HTTP",
+       [&] {
+         std::string url = server_.url("download/quorvel-0.3.0");
+         url.replace(0, 5, "http");
+         server_.put(manifest_path, manifest_json({.version = "0.3.0", .url = url,
+                                                   .signature_file = good_signature}));
+       },
+       error_code::bad_manifest},
+      {"no newer release", [&] { publish("0.2.0", package); }, error_code::not_found},
+  };
+  for (const Case& c : cases) {
+    c.publish();
+    noresult installed = Updater(config()).install();
+    ASSERT_FALSE(installed.ok()) << c.name;
+    EXPECT_EQ(installed.failure().code, c.expected) << c.name << ": " << installed.failure().message;
+    EXPECT_EQ(read_file(installed_), original) << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(installed_.parent_path()), fs::directory_iterator()), 1)
+        << c.name;
+  }
+
+  // A plain-HTTP endpoint is refused before anything is fetched.
+  publish("0.3.0", package);
+  std::string plain = server_.url(manifest_path);
+  plain.replace(0, 5, "http");
+  EXPECT_FALSE(Updater(config(plain)).install().ok());
+  EXPECT_EQ(read_file(installed_), original);
+}
+
+TEST_F(UpdaterTest, InstallIntoAnUnwritableFolderLeavesTheProgram) {
+  const std::string original = read_file(installed_);
+  publish("0.3.0", program_text("0.3.0", mark()));
+  // Root ignores folder permissions, so a missing target stands in for an unwritable one.
+  UpdaterConfig missing = config();
+  missing.install_target = dir_.path() / "nowhere" / "quorvel";
+  noresult installed = Updater(missing).install();
+  ASSERT_FALSE(installed.ok());
+  EXPECT_EQ(installed.failure().code, error_code::io);
+  EXPECT_FALSE(fs::exists(dir_.path() / "nowhere"));
+  EXPECT_EQ(read_file(installed_), original);
+}
+
 }  // namespace
 }  // namespace quorvel::testing
