@@ -11,7 +11,7 @@ DIST := frontend/dist
 ENGINE_SOURCES := $(shell find engine -name '*.cpp' -o -name '*.h' | grep -v -e _test.cpp -e /bench/ -e /fuzz/ -e /tests/)
 
 .PHONY: run test bootstrap wasm dist engine host bench fuzz \
-        test-engine test-abi test-frontend test-e2e test-host clean
+        test-engine test-fuzz test-abi test-frontend test-e2e test-host clean
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -28,6 +28,18 @@ engine: bootstrap
 	@echo "==> engine: native library and tests"
 	@cmake -S engine -B $(ENGINE_NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(ENGINE_NATIVE) -j$(JOBS)
+
+FUZZ := $(BUILD)/fuzz/boundary_fuzz
+FUZZ_SECONDS ?= 600
+
+$(FUZZ): $(ENGINE_SOURCES) engine/fuzz/boundary_fuzz.cpp scripts/build-fuzz.sh
+	@echo "==> engine: fuzz target (libFuzzer, ASan, UBSan)"
+	@scripts/build-fuzz.sh $@
+
+# Runs the fuzz target for FUZZ_SECONDS; the corpus it grows stays in build/fuzz/corpus.
+fuzz: bootstrap $(FUZZ)
+	@mkdir -p $(BUILD)/fuzz/corpus
+	@$(FUZZ) -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -rss_limit_mb=4096 $(BUILD)/fuzz/corpus
 
 # ---- interface ---------------------------------------------------------------
 
@@ -48,12 +60,19 @@ run: host
 
 # ---- tests -------------------------------------------------------------------
 
-test: bootstrap test-engine test-abi test-frontend test-e2e test-host
+test: bootstrap test-engine test-fuzz test-abi test-frontend test-e2e test-host
 	@echo "==> all test suites passed"
 
 test-engine: engine
 	@echo "==> tests: native engine"
 	@ctest --test-dir $(ENGINE_NATIVE) --output-on-failure -j$(JOBS)
+
+test-fuzz: bootstrap $(FUZZ)
+	@echo "==> tests: short fuzz run of the engine boundary"
+	@mkdir -p $(BUILD)/fuzz/corpus
+	@if ! $(FUZZ) -max_total_time=60 -print_final_stats=1 -rss_limit_mb=4096 $(BUILD)/fuzz/corpus >$(BUILD)/fuzz/last-run.log 2>&1; then \
+	  tail -n 40 $(BUILD)/fuzz/last-run.log; echo "fuzzing found a fault (log: $(BUILD)/fuzz/last-run.log)"; exit 1; fi
+	@grep -E "stat::number_of_executed_units" $(BUILD)/fuzz/last-run.log
 
 test-abi: wasm
 	@echo "==> tests: wasm module ABI (Node)"

@@ -16,6 +16,7 @@ constexpr uint64_t kRefillBytes = 16384;
 uint32_t small_heads[kSizeClasses];
 uint32_t general_head;
 bool initialised;
+uint64_t in_use;
 
 uint32_t load32(uint32_t at) {
   uint32_t v;
@@ -140,8 +141,10 @@ uint32_t allocate_small(uint64_t rounded) {
 uint32_t allocate(uint64_t bytes) {
   if (bytes == 0 || bytes >= (uint64_t{1} << 32)) return 0;
   if (!initialised) initialise();
-  if (bytes <= kSmallLimit) return allocate_small(round_up(bytes, 4));
-  return allocate_general(round_up(bytes, kGeneralAlign));
+  uint64_t rounded = bytes <= kSmallLimit ? round_up(bytes, 4) : round_up(bytes, kGeneralAlign);
+  uint32_t block = bytes <= kSmallLimit ? allocate_small(rounded) : allocate_general(rounded);
+  if (block != 0) in_use += rounded;
+  return block;
 }
 
 void release(uint32_t block, uint64_t bytes) {
@@ -150,15 +153,20 @@ void release(uint32_t block, uint64_t bytes) {
     uint32_t& head = small_heads[round_up(bytes, 4) / 4 - 1];
     store32(block, head);
     head = block;
+    in_use -= round_up(bytes, 4);
     return;
   }
   insert_general(block, round_up(bytes, kGeneralAlign));
+  in_use -= round_up(bytes, kGeneralAlign);
 }
+
+uint64_t bytes_in_use() { return in_use; }
 
 void reset_allocator() {
   for (uint32_t& head : small_heads) head = 0;
   general_head = 0;
   initialised = false;
+  in_use = 0;
 }
 
 }  // namespace tw::memory

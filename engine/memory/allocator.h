@@ -18,6 +18,10 @@ uint32_t allocate(uint64_t bytes);
 // does nothing.
 void release(uint32_t address, uint64_t bytes);
 
+// Bytes currently handed out (after rounding). Tests use it to show that an operation
+// returned everything it took.
+uint64_t bytes_in_use();
+
 // Forgets every block (native tests only; the memory itself is reset by the caller).
 void reset_allocator();
 

@@ -1,0 +1,191 @@
+// Coverage-guided fuzzing of the exported operations through the same argument checks the
+// module uses. Each input picks an operation and builds its arguments: real caller blocks
+// of fuzzer-chosen sizes and contents, lengths and dimensions that may or may not match
+// them, and arbitrary scalars. The engine memory is capped so that exhaustion paths run too.
+//
+// Checked after every call, besides the sanitizers: the bytes just past each output block
+// are untouched, an operation answers no more bytes than its output may hold, and the
+// allocator is whole (every block taken during the call came back).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "boundary/export.h"
+#include "boundary/exports.h"
+#include "memory/allocator.h"
+#include "memory/linear_memory.h"
+#include "memory/linear_memory_native.h"
+
+namespace {
+
+constexpr uint8_t kCanary = 0xC3;
+constexpr uint32_t kGuardBytes = 64;
+
+// Reads fuzzer bytes as a stream; past the end it answers zeros.
+class Input {
+ public:
+  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t u8() { return at_ < size_ ? data_[at_++] : 0; }
+  uint32_t u32() { return u8() | uint32_t{u8()} << 8 | uint32_t{u8()} << 16 | uint32_t{u8()} << 24; }
+  // A small dimension most of the time, now and then anything.
+  uint32_t dimension() {
+    uint8_t pick = u8();
+    return pick < 240 ? pick % 48 : u32();
+  }
+  void bytes(uint8_t* out, size_t count) {
+    size_t taken = count < size_ - at_ ? count : size_ - at_;
+    std::memcpy(out, data_ + at_, taken);
+    std::memset(out + taken, 0, count - taken);
+    at_ += taken;
+  }
+  size_t remaining() const { return size_ - at_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+struct Block {
+  uint32_t pointer = 0;
+  uint32_t size = 0;
+};
+
+class Caller {
+ public:
+  ~Caller() {
+    for (const Block& b : blocks_) tw_op_free(b.pointer, static_cast<int32_t>(b.size + kGuardBytes));
+  }
+  // An input block: the fuzzer decides how many bytes it holds.
+  uint32_t input(Input& in, uint64_t size) { return block(in, size, false).pointer; }
+  // An output block, followed by a guard that no operation may touch.
+  uint32_t output(Input& in, uint64_t size) { return block(in, size, true).pointer; }
+  void check_guards() const {
+    for (const Block& b : outputs_) {
+      const uint8_t* guard = tw::memory::address(b.pointer) + b.size;
+      for (uint32_t i = 0; i < kGuardBytes; ++i) {
+        if (guard[i] != kCanary) std::abort();
+      }
+    }
+  }
+
+ private:
+  Block block(Input& in, uint64_t size, bool is_output) {
+    if (size > (1u << 20)) size = 1u << 20;
+    Block b;
+    b.size = static_cast<uint32_t>(size);
+    b.pointer = tw_op_alloc(static_cast<int32_t>(b.size + kGuardBytes));
+    if (b.pointer == 0) return b;
+    uint8_t* bytes = tw::memory::address(b.pointer);
+    if (is_output) {
+      std::memset(bytes, 0xA5, b.size);
+      outputs_.push_back(b);
+    } else {
+      in.bytes(bytes, b.size);
+    }
+    std::memset(bytes + b.size, kCanary, kGuardBytes);
+    blocks_.push_back(b);
+    return b;
+  }
+  std::vector<Block> blocks_;
+  std::vector<Block> outputs_;
+};
+
+// Length of a block as the caller declares it: usually right, sometimes off.
+uint32_t declared(Input& in, uint64_t right) {
+  switch (in.u8() % 8) {
+    case 0: return in.u32();
+    case 1: return static_cast<uint32_t>(right + 1);
+    case 2: return static_cast<uint32_t>(right - 1);
+    default: return static_cast<uint32_t>(right);
+  }
+}
+
+// Runs one call; a call that fails as a whole is a legitimate answer under the memory cap.
+template <typename Call>
+void run(Caller& caller, uint32_t capacity, Call call) {
+  try {
+    uint32_t answer = call();
+    if (capacity != UINT32_MAX && answer > capacity) std::abort();
+  } catch (const tw::boundary::CallFailed&) {
+  }
+  caller.check_guards();
+}
+
+void fuzz_one(Input& in) {
+  Caller caller;
+  switch (in.u8() % 6) {
+    case 0: {  // tw_op_v
+      uint32_t out = in.u8() % 2 ? caller.output(in, 4) : 0;
+      run(caller, 4, [&] { return tw_op_v(out); });
+      break;
+    }
+    case 1: {  // tw_op_g
+      uint32_t w = in.dimension(), h = in.dimension();
+      uint64_t pixels = uint64_t{w} * h;
+      uint32_t length = declared(in, 4 * pixels);
+      uint32_t rgba = caller.input(in, length);
+      uint32_t out = caller.output(in, pixels);
+      run(caller, static_cast<uint32_t>(pixels), [&] { return tw_op_g(rgba, length, w, h, out); });
+      break;
+    }
+    case 2: {  // tw_op_p
+      uint32_t w = in.dimension(), h = in.dimension();
+      uint32_t length = declared(in, uint64_t{w} * h);
+      uint32_t gray = caller.input(in, length);
+      run(caller, 1, [&] { return tw_op_p(gray, length, w, h); });
+      break;
+    }
+    case 3: {  // tw_op_d
+      uint32_t w = in.dimension(), h = in.dimension();
+      uint32_t length = declared(in, uint64_t{w} * h);
+      // Slider sensitivities most of the time, now and then any bit pattern (NaN, ±∞, …).
+      uint8_t pick = in.u8();
+      float slider = 0.3f + 0.05f * (pick % 15);
+      uint32_t sensitivity = in.u32();
+      if (pick < 200) std::memcpy(&sensitivity, &slider, 4);
+      uint32_t polarity = in.u8() % 4 == 0 ? in.u32() : in.u8() % 2;
+      uint32_t method = in.u8() % 8 == 0 ? in.u32() : in.u8() % 6;
+      uint32_t capacity = in.u8() % 4 == 0 ? in.u32() % 300 : 16388;
+      uint32_t gray = caller.input(in, length);
+      uint32_t out = capacity && in.u8() % 16 ? caller.output(in, capacity) : 0;
+      run(caller, capacity, [&] {
+        return tw_op_d(gray, length, w, h, sensitivity, polarity, method, out, capacity);
+      });
+      break;
+    }
+    case 4: {  // tw_op_t: any answer is a threshold
+      uint32_t length = in.u8() % 8 == 0 ? in.u32() : in.u8() * 37u;
+      uint32_t method = in.u8() % 8 == 0 ? in.u32() : in.u8() % 6;
+      uint32_t gray = caller.input(in, length);
+      run(caller, 255, [&] { return tw_op_t(gray, length, method); });
+      break;
+    }
+    case 5: {  // tw_op_m
+      uint32_t w = in.dimension(), h = in.dimension();
+      uint64_t pixels = uint64_t{w} * h;
+      uint32_t length = declared(in, pixels);
+      uint32_t mask = caller.input(in, length);
+      uint32_t out = caller.output(in, pixels);
+      run(caller, static_cast<uint32_t>(pixels), [&] { return tw_op_m(mask, length, w, h, out); });
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool capped = [] {
+    tw::memory::set_native_page_limit(256);  // 16 MiB: large images exhaust it
+    return true;
+  }();
+  (void)capped;
+  uint64_t in_use = tw::memory::bytes_in_use();
+  Input in(data, size);
+  fuzz_one(in);
+  if (tw::memory::bytes_in_use() != in_use) std::abort();
+  return 0;
+}
