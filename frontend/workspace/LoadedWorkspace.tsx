@@ -9,6 +9,7 @@ import { HistoryStrip } from "./history/HistoryStrip";
 import { CropBar } from "./intake/CropBar";
 import { ReplaceImageButton } from "./intake/ReplaceImageButton";
 import { RotationControls } from "./intake/RotationControls";
+import { RoiTools } from "./tools/RoiTools";
 import type { WorkspaceModel } from "./useWorkspace";
 
 export interface LoadedWorkspaceProps {
@@ -21,16 +22,22 @@ export function LoadedWorkspace({ workspace, canvasRef }: LoadedWorkspaceProps) 
   const { state, dispatch, rows } = workspace;
   const rois = state.rois.current;
   return (
-    <div className="workspace-columns">
+    // The installed size is readable from outside, e.g. by the browser tests.
+    <div className="workspace-columns" data-image-size={`${state.image?.width}x${state.image?.height}`}>
       <div className="workspace-columns__main">
-        {/* The ROI tools (toolbar, sliders, grid, templates, advanced settings) go here. */}
-        {state.mode === "crop" && (
-          <CropBar
-            cropRect={state.cropRect}
-            onConfirm={() => void workspace.confirmCrop()}
-            onCancel={() => dispatch({ type: "cropCancelled" })}
-          />
-        )}
+        <RoiTools
+          state={state}
+          dispatch={dispatch}
+          onAutoDetect={() => void workspace.runAutoDetect()}
+          onCropReset={() => void workspace.resetCrop()}
+          cropBar={
+            <CropBar
+              cropRect={state.cropRect}
+              onConfirm={() => void workspace.confirmCrop()}
+              onCancel={() => dispatch({ type: "cropCancelled" })}
+            />
+          }
+        />
         <div className="workspace-image-controls">
           <ReplaceImageButton onFile={(file) => void workspace.openFile(file)} />
           <HistoryStrip

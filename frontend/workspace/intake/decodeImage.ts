@@ -1,6 +1,6 @@
 // Reading files as data URIs and decoding them as images.
 import type { PreparedImage } from "../workspaceState";
-import { dataUrlPrefixBytes, declaredImageSize, decodableSize } from "./imageHeader";
+import { dataUrlBytes, decodeRefusal, imageFileStructure } from "./imageFileStructure";
 
 /** The whole file as a data URI with the file's MIME type. */
 export function readFileAsDataUrl(file: Blob): Promise<string> {
@@ -13,14 +13,12 @@ export function readFileAsDataUrl(file: Blob): Promise<string> {
 }
 
 /**
- * Decodes a data URI as an image. An image that declares more pixels than can be held decoded is
- * refused before the platform decodes it.
+ * Decodes a data URI as an image. A PNG or JPEG that is cut off, or that declares more pixels
+ * than can be held decoded, is refused before the platform decodes it.
  */
 export async function decodeDataUrl(dataUrl: string): Promise<PreparedImage> {
-  const declared = declaredImageSize(dataUrlPrefixBytes(dataUrl));
-  if (!decodableSize(declared)) {
-    throw new Error(`image of ${declared!.width}×${declared!.height} pixels is too large to decode`);
-  }
+  const refusal = decodeRefusal(imageFileStructure(dataUrlBytes(dataUrl)));
+  if (refusal) throw new Error(refusal);
   const element = new Image();
   element.src = dataUrl;
   await element.decode();

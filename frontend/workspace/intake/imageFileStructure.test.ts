@@ -1,50 +1,78 @@
+import { deflateSync } from "node:zlib";
 import { describe, expect, it } from "vitest";
-import { dataUrlPrefixBytes, declaredImageSize, decodableSize } from "./imageHeader";
+import { dataUrlBytes, decodeRefusal, imageFileStructure } from "./imageFileStructure";
 
-function pngHeader(width: number, height: number): Uint8Array {
-  const bytes = new Uint8Array(33);
-  bytes.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
-  const view = new DataView(bytes.buffer);
-  view.setUint32(16, width);
-  view.setUint32(20, height);
-  return bytes;
+function pngChunk(type: string, data: Uint8Array): Uint8Array {
+  const out = new Uint8Array(12 + data.length);
+  const view = new DataView(out.buffer);
+  view.setUint32(0, data.length);
+  out.set(new TextEncoder().encode(type), 4);
+  out.set(data, 8);
+  return out; // The CRC is not read.
 }
 
-function jpegHeader(width: number, height: number, sofMarker = 0xc0): Uint8Array {
-  const app1 = [0xff, 0xe1, 0x00, 0x08, 1, 2, 3, 4, 5, 6];
-  const dht = [0xff, 0xc4, 0x00, 0x04, 0, 0];
-  const sof = [0xff, sofMarker, 0x00, 0x11, 8, height >> 8, height & 255, width >> 8, width & 255, 3];
-  return Uint8Array.from([0xff, 0xd8, 0xff, ...app1, ...dht, ...sof, ...new Array(12).fill(0)]);
+function png(width: number, height: number): Uint8Array {
+  const ihdr = new Uint8Array(13);
+  new DataView(ihdr.buffer).setUint32(0, width);
+  new DataView(ihdr.buffer).setUint32(4, height);
+  ihdr.set([8, 0], 8);
+  const parts = [
+    Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    pngChunk("IHDR", ihdr),
+    pngChunk("IDAT", deflateSync(new Uint8Array(Math.min(height, 4) * (1 + Math.min(width, 4))))),
+    pngChunk("IEND", new Uint8Array(0)),
+  ];
+  return Uint8Array.from(parts.flatMap((part) => [...part]));
 }
 
-const base64 = (bytes: Uint8Array) => btoa(String.fromCharCode(...bytes));
+const segment = (marker: number, body: number[]) => [0xff, marker, (body.length + 2) >> 8, (body.length + 2) & 255, ...body];
 
-describe("declared image size", () => {
+function jpeg(width: number, height: number, options: { frame?: number; scans?: number } = {}): Uint8Array {
+  const scans = options.scans ?? 1;
+  const scan = [...segment(0xda, [1, 1, 0, 0, 63, 0]), 0x12, 0xff, 0x00, 0x34, 0xff, 0xd0, 0x56];
+  return Uint8Array.from([
+    0xff, 0xd8,
+    ...segment(0xe1, [0xff, 0xd8, 0xff, 0xd9, 0, 0]), // an embedded thumbnail's markers inside APP1
+    0xff, // a fill byte
+    ...segment(0xc4, [0, 0]),
+    ...segment(options.frame ?? 0xc0, [8, height >> 8, height & 255, width >> 8, width & 255, 1, 1, 0x11, 0]),
+    ...Array.from({ length: scans }, () => scan).flat(),
+    0xff, 0xd9,
+  ]);
+}
+
+describe("image file structure", () => {
   it.each([
-    ["PNG", pngHeader(20000, 20000), { width: 20000, height: 20000 }],
-    ["baseline JPEG after APP1 and DHT and a fill byte", jpegHeader(6000, 3000), { width: 6000, height: 3000 }],
-    ["progressive JPEG", jpegHeader(640, 480, 0xc2), { width: 640, height: 480 }],
+    ["a PNG", png(20000, 20000), { kind: "png", size: { width: 20000, height: 20000 }, complete: true }],
+    ["a PNG without its end", png(30, 20).slice(0, -12), { kind: "png", size: { width: 30, height: 20 }, complete: false }],
+    ["a PNG cut inside a chunk", png(30, 20).slice(0, 40), { kind: "png", size: { width: 30, height: 20 }, complete: false }],
+    ["a baseline JPEG", jpeg(6000, 3000), { kind: "jpeg", size: { width: 6000, height: 3000 }, complete: true }],
+    ["a progressive JPEG of two scans", jpeg(640, 480, { frame: 0xc2, scans: 2 }), { kind: "jpeg", size: { width: 640, height: 480 }, complete: true }],
+    ["a JPEG with bytes after its end", Uint8Array.from([...jpeg(8, 8), 1, 2, 3]), { kind: "jpeg", size: { width: 8, height: 8 }, complete: true }],
+    ["a JPEG cut inside its scan", jpeg(64, 48).slice(0, -4), { kind: "jpeg", size: { width: 64, height: 48 }, complete: false }],
+    ["a JPEG cut before its frame", jpeg(64, 48).slice(0, 14), null],
     ["text renamed to .png", new TextEncoder().encode("hello, this is not an image at all"), null],
     ["an empty file", new Uint8Array(0), null],
-    ["a PNG cut inside its signature", pngHeader(1, 1).slice(0, 6), null],
-    ["a JPEG cut before its frame header", jpegHeader(10, 10).slice(0, 14), null],
+    ["a PNG cut inside its signature", png(1, 1).slice(0, 6), null],
   ])("%s", (_name, bytes, expected) => {
-    expect(declaredImageSize(bytes)).toEqual(expected);
+    expect(imageFileStructure(bytes)).toEqual(expected);
   });
 
-  it("reads the header through a base64 data URI", () => {
-    const url = `data:image/png;base64,${base64(pngHeader(5000, 3000))}`;
-    expect(declaredImageSize(dataUrlPrefixBytes(url))).toEqual({ width: 5000, height: 3000 });
-    expect(dataUrlPrefixBytes("data:text/plain,hello")).toEqual(new Uint8Array(0));
-    expect(dataUrlPrefixBytes("data:image/png;base64,@@@@")).toEqual(new Uint8Array(0));
+  it("reads the bytes of a base64 data URI only", () => {
+    const bytes = png(5000, 3000);
+    const url = `data:image/png;base64,${btoa(String.fromCharCode(...bytes))}`;
+    expect(dataUrlBytes(url)).toEqual(bytes);
+    expect(dataUrlBytes("data:text/plain,hello")).toEqual(new Uint8Array(0));
+    expect(dataUrlBytes("data:image/png;base64,@@@@")).toEqual(new Uint8Array(0));
   });
 
   it.each([
-    [null, true],
-    [{ width: 16384, height: 16384 }, true],
-    [{ width: 20000, height: 20000 }, false],
-    [{ width: 100000, height: 100 }, true],
-  ])("%j may be decoded: %s", (size, expected) => {
-    expect(decodableSize(size)).toBe(expected);
+    [null, null],
+    [{ kind: "png", size: { width: 16384, height: 16384 }, complete: true }, null],
+    [{ kind: "png", size: { width: 20000, height: 20000 }, complete: true }, "the image of 20000×20000 pixels is too large to decode"],
+    [{ kind: "jpeg", size: { width: 100000, height: 100 }, complete: true }, null],
+    [{ kind: "png", size: { width: 10, height: 10 }, complete: false }, "the PNG file is cut off before its end"],
+  ] as const)("%j is refused with %j", (structure, refusal) => {
+    expect(decodeRefusal(structure)).toBe(refusal);
   });
 });

@@ -1,5 +1,7 @@
-// The pixel size a PNG or JPEG file declares in its header, read before the file is decoded so
-// that an image whose decoded pixels would not fit in memory is refused instead of decoded.
+// What a PNG or JPEG file says about itself before it is decoded: the pixel size it declares,
+// and whether its structure runs to its end marker. An image whose decoded pixels would not fit
+// in memory is refused, and so is a cut-off file, which the platform would otherwise decode in
+// part and show with a blank remainder.
 
 /** Images with more pixels than this are not decoded (16384 × 16384: 1 GiB of RGBA). */
 export const MAX_DECODED_PIXELS = 16384 * 16384;
@@ -9,62 +11,98 @@ export interface DeclaredSize {
   height: number;
 }
 
-/** The declared size, or null when the bytes are not a PNG or JPEG header this reader knows. */
-export function declaredImageSize(bytes: Uint8Array): DeclaredSize | null {
-  return pngSize(bytes) ?? jpegSize(bytes);
+export type ImageFileKind = "png" | "jpeg";
+
+export interface ImageFileStructure {
+  kind: ImageFileKind;
+  size: DeclaredSize;
+  /** The file reaches its end marker (IEND, EOI) without running out of bytes. */
+  complete: boolean;
+}
+
+/** The structure of a PNG or JPEG file, or null for bytes of another kind (left to the platform). */
+export function imageFileStructure(bytes: Uint8Array): ImageFileStructure | null {
+  return pngStructure(bytes) ?? jpegStructure(bytes);
 }
 
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+const IHDR = 0x49484452;
+const IEND = 0x49454e44;
 
-function pngSize(bytes: Uint8Array): DeclaredSize | null {
+function pngStructure(bytes: Uint8Array): ImageFileStructure | null {
   if (bytes.length < 24 || PNG_SIGNATURE.some((value, i) => bytes[i] !== value)) return null;
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  // The first chunk is IHDR: width and height as big-endian 32-bit numbers.
-  if (view.getUint32(12) !== 0x49484452) return null;
-  return { width: view.getUint32(16), height: view.getUint32(20) };
-}
-
-function jpegSize(bytes: Uint8Array): DeclaredSize | null {
-  if (bytes.length < 4 || bytes[0] !== 0xff || bytes[1] !== 0xd8) return null;
-  let at = 2;
-  while (at + 9 <= bytes.length) {
-    if (bytes[at] !== 0xff) return null;
-    const marker = bytes[at + 1]!;
-    if (marker === 0xff) {
-      at++; // fill byte
-      continue;
-    }
-    // Markers without a length: start of image, restart markers, temporary.
-    if (marker === 0xd8 || marker === 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
-      at += 2;
-      continue;
-    }
-    const length = (bytes[at + 2]! << 8) | bytes[at + 3]!;
-    // Start-of-frame markers carry the size; C4 (Huffman), C8 (reserved) and CC (arithmetic) do not.
-    if (marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc) {
-      return { height: (bytes[at + 5]! << 8) | bytes[at + 6]!, width: (bytes[at + 7]! << 8) | bytes[at + 8]! };
-    }
-    if (length < 2) return null;
-    at += 2 + length;
+  if (view.getUint32(12) !== IHDR) return null;
+  const size = { width: view.getUint32(16), height: view.getUint32(20) };
+  // Chunks: length, type, data, CRC. The file is complete when IEND is reached within it.
+  let at = 8;
+  while (at + 12 <= bytes.length) {
+    const length = view.getUint32(at);
+    const type = view.getUint32(at + 4);
+    const next = at + 12 + length;
+    if (next > bytes.length) break;
+    if (type === IEND) return { kind: "png", size, complete: true };
+    at = next;
   }
-  return null;
+  return { kind: "png", size, complete: false };
 }
 
-/** The bytes at the start of a base64 data URI, enough for any header this reader looks at. */
-export function dataUrlPrefixBytes(dataUrl: string, maxBytes = 1 << 20): Uint8Array {
+const SOI = 0xd8;
+const EOI = 0xd9;
+const SOS = 0xda;
+const isRestart = (marker: number) => marker >= 0xd0 && marker <= 0xd7;
+// Start-of-frame markers carry the size; C4 (Huffman tables), C8 (reserved) and CC (arithmetic
+// conditioning) share the range but do not.
+const isFrame = (marker: number) => marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc;
+
+function jpegStructure(bytes: Uint8Array): ImageFileStructure | null {
+  if (bytes.length < 3 || bytes[0] !== 0xff || bytes[1] !== SOI || bytes[2] !== 0xff) return null;
+  let size: DeclaredSize | null = null;
+  let at = 2;
+  for (;;) {
+    // A marker: 0xFF (any number of fill bytes) and a code.
+    if (bytes[at] !== 0xff) break;
+    while (bytes[at] === 0xff) at++;
+    if (at >= bytes.length) break;
+    const marker = bytes[at++]!;
+    if (marker === EOI) return size ? { kind: "jpeg", size, complete: true } : null;
+    if (marker === SOI || marker === 0x01 || isRestart(marker)) continue;
+    if (at + 2 > bytes.length) break;
+    const length = (bytes[at]! << 8) | bytes[at + 1]!;
+    if (length < 2) break;
+    if (isFrame(marker) && at + 7 <= bytes.length) {
+      size = { height: (bytes[at + 3]! << 8) | bytes[at + 4]!, width: (bytes[at + 5]! << 8) | bytes[at + 6]! };
+    }
+    at += length;
+    if (marker === SOS) {
+      // Entropy-coded data runs to the next marker that is neither a stuffed 0xFF nor a restart.
+      while (at + 1 < bytes.length && !(bytes[at] === 0xff && bytes[at + 1] !== 0 && !isRestart(bytes[at + 1]!))) at++;
+      if (at + 1 >= bytes.length) break;
+    }
+    if (at >= bytes.length) break;
+  }
+  return size ? { kind: "jpeg", size, complete: false } : null;
+}
+
+/** The bytes of a base64 data URI; empty for any other form or for invalid base64. */
+export function dataUrlBytes(dataUrl: string): Uint8Array {
   const comma = dataUrl.indexOf(",");
   if (comma < 0 || !/;base64$/i.test(dataUrl.slice(0, comma))) return new Uint8Array(0);
-  // Whole groups of four characters decode on their own.
-  const chars = Math.floor(Math.min(dataUrl.length - comma - 1, Math.ceil(maxBytes / 3) * 4) / 4) * 4;
   try {
-    const text = atob(dataUrl.slice(comma + 1, comma + 1 + chars));
-    return Uint8Array.from(text, (c) => c.charCodeAt(0));
+    const text = atob(dataUrl.slice(comma + 1));
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+    return bytes;
   } catch {
     return new Uint8Array(0);
   }
 }
 
-/** Whether an image of the declared size may be decoded. */
-export function decodableSize(size: DeclaredSize | null): boolean {
-  return size === null || size.width * size.height <= MAX_DECODED_PIXELS;
+/** Why the platform should not be asked to decode these bytes, or null when it may try. */
+export function decodeRefusal(structure: ImageFileStructure | null): string | null {
+  if (structure === null) return null;
+  const { width, height } = structure.size;
+  if (!structure.complete) return `the ${structure.kind.toUpperCase()} file is cut off before its end`;
+  if (width * height > MAX_DECODED_PIXELS) return `the image of ${width}×${height} pixels is too large to decode`;
+  return null;
 }
