@@ -40,3 +40,6 @@ time("copy-in round (alloc, copy 64 MiB, free)", 10, () => {
   new Uint8Array(e.memory.buffer, p, rgba.length).set(rgba);
   e.tw_op_free(p, rgba.length);
 });
+
+// Interface start-up and the size of the built interface.
+await import("./pageLoad.mjs");

@@ -80,7 +80,7 @@ describe("theme button", () => {
       ],
     };
     for (const language of ["zh-TW", "en"] as const) {
-      const [light, dark] = expected[language];
+      const [light, dark] = expected[language] as [typeof expected.en[0], typeof expected.en[0]];
       expect(await shown()).toEqual(light);
       await themeButton.click();
       expect(await shown()).toEqual(dark);
