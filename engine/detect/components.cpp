@@ -14,15 +14,38 @@ struct Runs {
   WorkBuffer<uint32_t> row_first;          // runs of row y: row_first[y] .. row_first[y+1]-1
 };
 
+// Scans skip eight pixels at a time where a word of the row is all clear, or all set
+// inside a run: masks are mostly background and dots are wide.
+uint64_t load8(const uint8_t* at) {
+  uint64_t word;
+  __builtin_memcpy(&word, at, 8);
+  return word;
+}
+
+bool all_set(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+  return ((((word & kLow7) + kLow7) | word) & kHigh) == kHigh;
+}
+
+// First x ≥ from whose pixel is set (want_set) or clear, or width when there is none.
+uint32_t next_pixel(const uint8_t* row, uint32_t from, uint32_t width, bool want_set) {
+  uint32_t x = from;
+  while (x + 8 <= width) {
+    const uint64_t word = load8(row + x);
+    if (want_set ? word != 0 : !all_set(word)) break;
+    x += 8;
+  }
+  while (x < width && (row[x] != 0) != want_set) ++x;
+  return x;
+}
+
 uint64_t count_runs(const uint8_t* mask, uint32_t width, uint32_t height) {
   uint64_t runs = 0;
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* row = mask + uint64_t{y} * width;
-    bool inside = false;
-    for (uint32_t x = 0; x < width; ++x) {
-      const bool set = row[x] != 0;
-      runs += set && !inside;
-      inside = set;
+    for (uint32_t x = next_pixel(row, 0, width, true); x < width;
+         x = next_pixel(row, next_pixel(row, x, width, false), width, true)) {
+      ++runs;
     }
   }
   return runs;
@@ -53,12 +76,10 @@ void find_runs(const uint8_t* mask, uint32_t width, uint32_t height, Runs& runs)
   for (uint32_t y = 0; y < height; ++y) {
     row_first[y] = next;
     const uint8_t* row = mask + uint64_t{y} * width;
-    uint32_t x = 0;
-    while (x < width) {
-      while (x < width && row[x] == 0) ++x;
-      if (x == width) break;
+    for (uint32_t x = next_pixel(row, 0, width, true); x < width;
+         x = next_pixel(row, x, width, true)) {
       start[next] = x;
-      while (x < width && row[x] != 0) ++x;
+      x = next_pixel(row, x, width, false);
       end[next] = x;
       parent[next] = next;
       ++next;

@@ -25,50 +25,88 @@ void binarize_global(const uint8_t* smoothed, uint64_t count, uint32_t cutoff,
 // Each pixel against the truncated mean m of the (2r + 1)² window around it, cut off at
 // the image edges, from an integral image of 64-bit sums. The tests v < m − C and
 // v > m + C are made without dividing: for whole numbers k ≥ 1, k ≤ sum div area exactly
-// when k × area ≤ sum.
+// when k × area ≤ sum, and k > sum div area exactly when k × area > sum.
 bool binarize_adaptive(const uint8_t* smoothed, uint32_t width, uint32_t height,
                        float sensitivity, uint32_t polarity, uint8_t* mask) {
   const uint64_t stride = uint64_t{width} + 1;
   WorkBuffer<uint64_t> integral(stride * (uint64_t{height} + 1));
-  if (!integral.ok()) return false;
+  WorkBuffer<uint64_t> column_sums(stride);
+  if (!integral.ok() || !column_sums.ok()) return false;
+  // Rows of the integral image are added as the window first needs them, so that the
+  // newest rows are still in the cache when they are read.
   uint64_t* sums = integral.data();
   for (uint64_t x = 0; x < stride; ++x) sums[x] = 0;
-  for (uint32_t y = 0; y < height; ++y) {
-    const uint8_t* row = smoothed + uint64_t{y} * width;
-    const uint64_t* above = sums + uint64_t{y} * stride;
-    uint64_t* current = sums + (uint64_t{y} + 1) * stride;
-    uint64_t row_sum = 0;
-    current[0] = 0;
-    for (uint32_t x = 0; x < width; ++x) {
-      row_sum += row[x];
-      current[x + 1] = above[x + 1] + row_sum;
+  uint32_t rows_summed = 0;  // S rows 0 … rows_summed are complete
+  auto sum_rows_up_to = [&](uint32_t last) {
+    for (; rows_summed < last; ++rows_summed) {
+      const uint8_t* row = smoothed + uint64_t{rows_summed} * width;
+      uint64_t* above = sums + uint64_t{rows_summed} * stride;
+      uint64_t* current = above + stride;
+      uint64_t row_sum = 0;
+      current[0] = 0;
+      for (uint32_t x = 0; x < width; ++x) {
+        row_sum += row[x];
+        current[x + 1] = above[x + 1] + row_sum;
+      }
     }
-  }
+  };
 
   const int32_t constant = adaptive_constant(sensitivity);
   const uint32_t r = adaptive_radius(width, height);
+  const bool dark = polarity == 0;
+  // k = v + C + 1 (dark-on-light) or v − C (light-on-dark); the pixel is foreground when
+  // k × area ≤ sum, or when k > 0 and k × area > sum.
+  auto foreground = [&](uint8_t v, uint64_t sum, uint64_t area) {
+    const int32_t k = dark ? v + constant + 1 : v - constant;
+    if (k <= 0) return false;
+    return dark ? uint64_t(k) * area <= sum : uint64_t(k) * area > sum;
+  };
+  // Inside the image the window area is the same along a row, so the products k × area
+  // come from a table of the 256 values, made again only when the area changes.
+  uint64_t limit[256];
+  uint64_t limit_area = ~uint64_t{0};
+  auto make_limits = [&](uint64_t area) {
+    for (int32_t value = 0; value < 256; ++value) {
+      const int32_t k = dark ? value + constant + 1 : value - constant;
+      // A k ≤ 0 never qualifies: dark-on-light cannot have one; light-on-dark gets a
+      // limit of 0, which no sum is below.
+      limit[value] = k > 0 ? uint64_t(k) * area : 0;
+    }
+    limit_area = area;
+  };
+  // Columns whose window reaches neither side of the image.
+  const uint32_t inner_first = r < width ? r : width;
+  const uint32_t inner_end = width > 2 * uint64_t{r} + 1 ? width - r - 1 : inner_first;
+  uint64_t* columns = column_sums.data();
   for (uint32_t y = 0; y < height; ++y) {
     const uint32_t y0 = y > r ? y - r : 0;
     const uint32_t y1 = height - y > r + 1 ? y + r + 1 : height;
+    sum_rows_up_to(y1);
     const uint64_t* top = sums + uint64_t{y0} * stride;
     const uint64_t* bottom = sums + uint64_t{y1} * stride;
+    // The window's rows summed per column boundary: S[y1][x] − S[y0][x].
+    for (uint64_t x = 0; x < stride; ++x) columns[x] = bottom[x] - top[x];
     const uint8_t* row = smoothed + uint64_t{y} * width;
     uint8_t* out = mask + uint64_t{y} * width;
-    for (uint32_t x = 0; x < width; ++x) {
+    const uint64_t rows = y1 - y0;
+    auto edge_pixel = [&](uint32_t x) {
       const uint32_t x0 = x > r ? x - r : 0;
       const uint32_t x1 = width - x > r + 1 ? x + r + 1 : width;
-      const uint64_t area = uint64_t{x1 - x0} * (y1 - y0);
-      const uint64_t sum = top[x0] + bottom[x1] - top[x1] - bottom[x0];
-      const int32_t v = row[x];
-      bool foreground;
-      if (polarity == 0) {
-        foreground = uint64_t(v + constant + 1) * area <= sum;  // v < m − C
-      } else {
-        const int32_t above_constant = v - constant;  // v > m + C
-        foreground = above_constant > 0 && uint64_t(above_constant) * area > sum;
+      out[x] = foreground(row[x], columns[x1] - columns[x0], (x1 - x0) * rows) ? 255 : 0;
+    };
+    for (uint32_t x = 0; x < inner_first; ++x) edge_pixel(x);
+    const uint64_t inner_area = (2 * uint64_t{r} + 1) * rows;
+    if (inner_area != limit_area) make_limits(inner_area);
+    if (dark) {
+      for (uint32_t x = inner_first; x < inner_end; ++x) {
+        out[x] = limit[row[x]] <= columns[x + r + 1] - columns[x - r] ? 255 : 0;
       }
-      out[x] = foreground ? 255 : 0;
+    } else {
+      for (uint32_t x = inner_first; x < inner_end; ++x) {
+        out[x] = limit[row[x]] > columns[x + r + 1] - columns[x - r] ? 255 : 0;
+      }
     }
+    for (uint32_t x = inner_end > inner_first ? inner_end : inner_first; x < width; ++x) edge_pixel(x);
   }
   return true;
 }
