@@ -30,7 +30,11 @@ constexpr std::string_view style_css = "body { background: rgb(1, 2, 3); color: 
 constexpr std::string_view png_base64 =
     "iVBORw0KGgoAAAANSUhEUgAAAAIAAAADCAIAAAA2iEnWAAAAEElEQVR4nGM4IScHRAwoFABEDQYZFCZhYwAAAABJRU5ErkJggg==";
 
-constexpr std::string_view app_js_head = R"(const violations = [];
+constexpr std::string_view app_js_head = R"(// Two frames after the module ran, the first frame has been painted; the start-up benchmark
+// waits for this line on the host's standard output.
+requestAnimationFrame(() => requestAnimationFrame(() => console.log('quorvel:first-paint')));
+
+const violations = [];
 document.addEventListener('securitypolicyviolation', (e) => {
   violations.push({ directive: e.effectiveDirective, blocked: e.blockedURI });
 });
