@@ -11,7 +11,7 @@ export function Workspace() {
   const canvasRef = useRef<ImageCanvasHandle>(null);
   const workspace = useWorkspace(canvasRef);
   return (
-    <section className="workspace" aria-label="workspace">
+    <section className="workspace">
       {workspace.state.image
         ? <LoadedWorkspace workspace={workspace} canvasRef={canvasRef} />
         : <UploadControl onFile={(file) => void workspace.openFile(file)} />}

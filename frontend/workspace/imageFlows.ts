@@ -7,6 +7,7 @@ import { cropImage } from "./intake/cropImage";
 import { decodeDataUrl, readFileAsDataUrl } from "./intake/decodeImage";
 import { prepareInstall, type InstallRequest } from "./intake/installImage";
 import { rotateImage } from "./intake/rotateImage";
+import { timedAsync } from "./timing";
 import type { CropRect, PreparedImage, WorkspaceAction, WorkspaceState } from "./workspaceState";
 
 /** The platform steps the actions are made of; replaceable in tests. */
@@ -44,8 +45,10 @@ export function createImageFlows(
     async openFile(file) {
       try {
         const dataUrl = await pipeline.readFile(file);
-        const image = await pipeline.decode(dataUrl);
-        dispatch(await pipeline.prepareInstall(image, { name: file.name, sourceDataUrl: dataUrl }));
+        // Decoding, down-scaling, RGBA reading, gray image and polarity.
+        const install = await timedAsync("install", async () =>
+          pipeline.prepareInstall(await pipeline.decode(dataUrl), { name: file.name, sourceDataUrl: dataUrl }));
+        dispatch(install);
       } catch (error) {
         // An unreadable or undecodable file changes nothing and shows nothing.
         console.error("Image could not be opened:", error);

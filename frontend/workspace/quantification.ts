@@ -2,6 +2,7 @@
 // quantification settings and the engine. Recomputed synchronously on every change of them.
 import type { EngineFacade } from "../engine-facade/facade";
 import type { GrayImage, Polarity, QuantSettings, Roi, RoiResult } from "../engine-facade/types";
+import { timed } from "./timing";
 
 export function quantifyRows(
   engine: EngineFacade | null, grayImage: GrayImage | null, rois: readonly Roi[],
@@ -10,7 +11,8 @@ export function quantifyRows(
   if (grayImage === null || rois.length === 0 || engine === null) return [];
   let rows: RoiResult[];
   try {
-    rows = engine.quantify(grayImage.data, grayImage.width, grayImage.height, rois, polarity, settings);
+    rows = timed("quantify", () =>
+      engine.quantify(grayImage.data, grayImage.width, grayImage.height, rois, polarity, settings));
   } catch (error) {
     console.error("Quantification failed:", error);
     return [];
