@@ -8,6 +8,8 @@
 #include <memory>
 #include <set>
 
+#include <sys/wait.h>
+
 #include "child_process.h"
 #include "test_server.h"
 #include "webdriver_client.h"
@@ -186,6 +188,13 @@ TEST_F(HostWindow, UpdateCheckReachesTheCompiledInEndpoint) {
   EXPECT_EQ(post({{"op", "probe"}})["value"]["name"], "Quorvel");
 }
 
+TEST_F(HostWindow, BridgeServesOnlyTheEmbeddedInterface) {
+  session_->call("POST", "/url", {{"url", "data:text/html,<p>elsewhere</p>"}});
+  EXPECT_EQ(post({{"op", "probe"}}), json({{"rejected", "the bridge answers only the embedded interface"}}));
+  session_->call("POST", "/url", {{"url", "quorvel://app/"}});
+  EXPECT_EQ(post({{"op", "probe"}})["value"]["name"], "Quorvel");
+}
+
 // Last, since it ends the application.
 TEST_F(HostWindow, ExitEndsTheProcess) {
   // The answer may or may not reach the page before the process is gone.
@@ -203,6 +212,18 @@ TEST_F(HostWindow, ExitEndsTheProcess) {
         }
       },
       5000));
+}
+
+TEST(HostStart, StopsWithStatus101WhenTheApplicationCannotBeBuilt) {
+  std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + TEST_HOST_PATH + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buf[512];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+  int status = ::pclose(pipe);
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  EXPECT_EQ(output, "error while running Quorvel: cannot open a display\n");
 }
 
 }  // namespace
