@@ -26,6 +26,33 @@ async function expectRuntimeScreen(page: Page) {
   expect(await page.getByRole("banner").count()).toBe(0);
 }
 
+test("the page shell: language, encoding, viewport, theme colour, title, style sheet, module and one #root", async () => {
+  const page = await suite.open({ bridge: { probe: ["hold"], "update.check": ["hold"] } });
+  const shell = await page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    charset: document.characterSet,
+    viewport: document.querySelector<HTMLMetaElement>("meta[name=viewport]")?.content,
+    themeColor: document.querySelector<HTMLMetaElement>("meta[name=theme-color]")?.content,
+    title: document.title,
+    moduleScripts: document.querySelectorAll("script[type=module][src]").length,
+    styleSheets: document.querySelectorAll("link[rel=stylesheet]").length,
+    body: [...document.body.children].map((child) => `${child.tagName.toLowerCase()}#${child.id}`),
+    rootChildren: [...document.getElementById("root")!.children].map((child) => child.className),
+  }));
+  expect(shell).toEqual({
+    lang: "zh-Hant",
+    charset: "UTF-8",
+    viewport: "width=device-width, initial-scale=1.0",
+    themeColor: "#f3ead3",
+    title: "Quorvel",
+    moduleScripts: 1,
+    styleSheets: 1,
+    body: ["div#root"],
+    // The frame draws one element into #root.
+    rootChildren: ["frame"],
+  });
+});
+
 describe("host probe", () => {
   test("while the host has not answered, a status line stands in for the workbench", async () => {
     const page = await suite.open({ bridge: { probe: ["hold"], "update.check": ["hold"] } });

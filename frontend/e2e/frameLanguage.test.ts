@@ -65,15 +65,16 @@ const english = {
   privacy: "Images and quantitative results stay on this computer.",
 };
 
-// Han characters anywhere in the page's visible text or in the names and tooltips of controls.
-async function chineseLeftInEnglish(page: Page) {
+// Han characters anywhere in the page's visible text or in the names and tooltips of controls,
+// except in elements marked as being in another language than the page (the language button).
+async function hanTexts(page: Page) {
   return page.evaluate(() => {
     const han = /\p{Script=Han}/u;
     const found: string[] = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       const element = node.parentElement!;
-      if (han.test(node.textContent ?? "") && element.checkVisibility() && !element.closest("[lang]")) {
+      if (han.test(node.textContent ?? "") && element.checkVisibility() && element.closest("[lang]") === document.documentElement) {
         found.push(node.textContent!);
       }
     }
@@ -93,11 +94,12 @@ describe("language", () => {
     await page.locator(".update-banner").waitFor();
     expect(await frameTexts(page)).toEqual(chinese);
     expect(await languageButton(page).getAttribute("lang")).toBe("en");
+    expect((await hanTexts(page)).length).toBeGreaterThan(0);
 
     await page.getByRole("button", { name: "English" }).click();
     expect(await frameTexts(page)).toEqual(english);
     expect(await languageButton(page).getAttribute("lang")).toBe("zh-Hant");
-    expect(await chineseLeftInEnglish(page)).toEqual([]);
+    expect(await hanTexts(page)).toEqual([]);
 
     await page.getByRole("button", { name: "繁體中文" }).click();
     expect(await frameTexts(page)).toEqual(chinese);
@@ -129,7 +131,7 @@ describe("language", () => {
     });
 
     await page.getByRole("button", { name: "English" }).click();
-    expect(await chineseLeftInEnglish(page)).toEqual([]);
+    expect(await hanTexts(page)).toEqual([]);
     const after = await snapshot();
     expect(after.imageSize).toBe(before.imageSize);
     expect(after.rows).toBe(before.rows);
