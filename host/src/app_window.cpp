@@ -74,6 +74,8 @@ void Application::build_window() {
   gtk_widget_set_size_request(GTK_WIDGET(view_), w.min_width, w.min_height);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(window_, "destroy", G_CALLBACK(on_window_destroyed), this);
+  // window.close() from the page, or a WebDriver session closing its window.
+  g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
 
   webkit_web_view_load_uri(view_, start_url);
   gtk_widget_show_all(window_);

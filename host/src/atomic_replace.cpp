@@ -47,7 +47,10 @@ noresult replace_file_atomically(const std::filesystem::path& target,
   if (!S_ISREG(old_file.st_mode)) return fail(error_code::io, target.string() + " is not a regular file");
 
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".update-XXXXXX")).string();
+  std::string temp_name = ".";  // appended piecewise: GCC 12 misreports "." + string as -Wrestrict
+  temp_name += target.filename().string();
+  temp_name += ".update-XXXXXX";
+  std::string temp = (folder / temp_name).string();
   FdOwner out(::mkostemp(temp.data(), O_CLOEXEC));
   if (out.get() < 0) return io_error("cannot create a file beside " + target.string());
 
