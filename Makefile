@@ -92,11 +92,13 @@ test-host: host
 
 # ---- benchmarks --------------------------------------------------------------
 
-bench: engine dist
+bench: engine host
 	@echo "==> benchmarks: engine (native)"
 	@$(ENGINE_NATIVE)/engine_bench
 	@echo "==> benchmarks: engine (wasm in Node) and interface"
 	@cd frontend && npm run --silent bench
+	@echo "==> benchmarks: native host start-up"
+	@xvfb-run -a $(HOST_BUILD)/bench/startup_bench
 
 clean:
 	rm -rf $(BUILD) $(DIST)

@@ -9,7 +9,9 @@ debian_packages=(
   # host
   libwebkit2gtk-4.1-dev libbrotli-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev
   # tests and benchmarks
-  libgtest-dev libbenchmark-dev chromium xvfb xauth webkit2gtk-driver minisign
+  libgtest-dev libbenchmark-dev chromium xvfb xauth webkit2gtk-driver minisign openssl clang-tools libclang-rt-14-dev
+  # Chinese interface texts
+  fonts-noto-cjk
 )
 
 missing=()
