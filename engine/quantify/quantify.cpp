@@ -106,6 +106,54 @@ RoiMeasurement measure(const Image& image, const RoiSpec& roi, const QuantOption
   return m;
 }
 
+// The rows and columns the ROI discs can reach, as sorted spans that do not touch: the part
+// of the rolling-ball surface the measurement reads.
+class DiscFootprint {
+ public:
+  DiscFootprint(const Image& image, const RoiSpec* rois, uint64_t count)
+      : row_marks_(uint64_t{image.height} + 1),
+        column_marks_(uint64_t{image.width} + 1),
+        rows_(uint64_t{image.height} / 2 + 1),
+        columns_(uint64_t{image.width} / 2 + 1) {
+    if (!ok()) return;
+    for (uint64_t i = 0; i <= image.height; ++i) row_marks_[i] = 0;
+    for (uint64_t i = 0; i <= image.width; ++i) column_marks_[i] = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+      const ScanWindow w =
+          scan_window(rois[i].cx, rois[i].cy, rois[i].radius, image.width, image.height);
+      if (w.empty()) continue;
+      // Counts of windows starting and ending at each index; they wrap harmlessly, since
+      // the running sums stay below 2^32.
+      ++row_marks_[w.first_row];
+      --row_marks_[w.last_row + 1];
+      ++column_marks_[w.first_column];
+      --column_marks_[w.last_column + 1];
+    }
+    part_ = {rows_.data(), spans(row_marks_.data(), image.height, rows_.data()),
+             columns_.data(), spans(column_marks_.data(), image.width, columns_.data())};
+  }
+
+  bool ok() const { return row_marks_.ok() && column_marks_.ok() && rows_.ok() && columns_.ok(); }
+  bool empty() const { return part_.row_count == 0 || part_.column_count == 0; }
+  const SurfacePart& part() const { return part_; }
+
+ private:
+  static uint32_t spans(const uint32_t* marks, uint32_t size, Span* out) {
+    uint32_t count = 0, covering = 0;
+    for (uint32_t i = 0; i < size; ++i) {
+      const bool was_covered = covering != 0;
+      covering += marks[i];
+      if (covering != 0 && !was_covered) out[count++] = {i, size};
+      if (covering == 0 && was_covered) out[count - 1].end = i;
+    }
+    return count;
+  }
+
+  WorkBuffer<uint32_t> row_marks_, column_marks_;
+  WorkBuffer<Span> rows_, columns_;
+  SurfacePart part_{nullptr, 0, nullptr, 0};
+};
+
 }  // namespace
 
 bool quantify_rois(const uint8_t* gray, uint32_t width, uint32_t height, const RoiSpec* rois,
@@ -113,14 +161,16 @@ bool quantify_rois(const uint8_t* gray, uint32_t width, uint32_t height, const R
   if (count == 0) return true;
   const Image image{gray, width, height};
 
-  // The surface is built once for all ROIs, and only when some ROI needs it.
+  // The surface is built once for all ROIs, and only where some ROI's disc can read it.
   const bool rolling = options.background_method ==
                        static_cast<uint32_t>(BackgroundMethod::kRollingBall);
-  WorkBuffer<float> surface(rolling ? uint64_t{width} * height : 0);
+  WorkBuffer<float> surface(rolling && image.has_pixels() ? uint64_t{width} * height : 0);
   if (rolling && image.has_pixels()) {
-    if (!surface.ok()) return false;
-    if (!rolling_ball_surface(gray, width, height, options.rolling_ball_radius,
-                              options.polarity == 0, surface.data())) {
+    DiscFootprint footprint(image, rois, count);
+    if (!surface.ok() || !footprint.ok()) return false;
+    if (!footprint.empty() &&
+        !rolling_ball_surface(gray, width, height, options.rolling_ball_radius,
+                              options.polarity == 0, footprint.part(), surface.data())) {
       return false;
     }
   }

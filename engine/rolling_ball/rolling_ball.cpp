@@ -1,132 +1,288 @@
 #include "rolling_ball/rolling_ball.h"
 
 #include "memory/work_buffer.h"
+#include "rolling_ball/envelope_batch.h"
 #include "rolling_ball/lower_envelope.h"
 
 namespace tw {
 namespace {
 
-// Columns are processed this many at a time: one 64-byte line of the plane per row, so that
-// a column pass over a wide image reads and writes whole cache lines instead of one float of
-// each.
+// Columns are gathered this many at a time: one 64-byte line of the plane per row when they
+// are adjacent, so that the column pass reads and writes whole cache lines instead of one
+// float of each.
 constexpr uint32_t kColumnBlock = 16;
 
-struct EnvelopeLists {
-  WorkBuffer<uint32_t> apex;
-  WorkBuffer<float> boundary, apex_key, apex_value;
+uint32_t min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
-  explicit EnvelopeLists(uint64_t capacity)
-      : apex(capacity), boundary(capacity + 1), apex_key(capacity), apex_value(capacity) {}
-  bool ok() const { return apex.ok() && boundary.ok() && apex_key.ok() && apex_value.ok(); }
-  EnvelopeScratch scratch() {
-    return {apex.data(), boundary.data(), apex_key.data(), apex_value.data()};
+// Envelopes of lines of one length, four at a time; lines too long for the batch's tables
+// take the sequential routine, which gives the same values.
+class LineEnvelopes {
+ public:
+  LineEnvelopes(uint32_t length, Parabola parabola)
+      : length_(length),
+        parabola_(parabola),
+        batch_(batched() ? length : 0, parabola),
+        apex_(batched() ? 0 : length),
+        boundary_(batched() ? 0 : uint64_t{length} + 1),
+        apex_key_(apex_.size()),
+        apex_value_(apex_.size()) {}
+
+  bool ok() const {
+    return batched() ? batch_.ok()
+                     : apex_.ok() && boundary_.ok() && apex_key_.ok() && apex_value_.ok();
   }
+
+  void run(float* const* lines, uint32_t count) {
+    if (batched()) {
+      batch_.run(lines, count);
+      return;
+    }
+    const EnvelopeScratch scratch{apex_.data(), boundary_.data(), apex_key_.data(),
+                                  apex_value_.data()};
+    for (uint32_t j = 0; j < count; ++j) lower_envelope(lines[j], length_, parabola_, scratch);
+  }
+
+ private:
+  bool batched() const { return length_ <= EnvelopeBatch::kLongestLine; }
+
+  uint32_t length_;
+  Parabola parabola_;
+  EnvelopeBatch batch_;
+  WorkBuffer<uint32_t> apex_;
+  WorkBuffer<float> boundary_, apex_key_, apex_value_;
 };
 
 // The working image (gray values, or 255 − them when inverted) replaced row by row with the
 // envelope of each row.
-void row_pass(const uint8_t* gray, uint32_t width, uint32_t height, bool invert,
-              Parabola parabola, const EnvelopeScratch& scratch, float* plane) {
-  for (uint32_t y = 0; y < height; ++y) {
-    const uint8_t* source = gray + uint64_t{y} * width;
-    float* row = plane + uint64_t{y} * width;
-    for (uint32_t x = 0; x < width; ++x) {
-      row[x] = static_cast<float>(invert ? 255 - source[x] : source[x]);
+bool row_pass(const uint8_t* gray, uint32_t width, uint32_t height, bool invert,
+              Parabola parabola, float* plane) {
+  LineEnvelopes envelopes(width, parabola);
+  if (!envelopes.ok()) return false;
+  for (uint32_t y0 = 0; y0 < height; y0 += EnvelopeBatch::kLines) {
+    const uint32_t count = min(height - y0, EnvelopeBatch::kLines);
+    float* rows[EnvelopeBatch::kLines];
+    for (uint32_t j = 0; j < count; ++j) {
+      const uint64_t start = uint64_t{y0 + j} * width;
+      rows[j] = plane + start;
+      for (uint32_t x = 0; x < width; ++x) {
+        rows[j][x] = static_cast<float>(invert ? 255 - gray[start + x] : gray[start + x]);
+      }
     }
-    lower_envelope(row, width, parabola, scratch);
+    envelopes.run(rows, count);
   }
+  return true;
 }
 
-void column_pass(uint32_t width, uint32_t height, Parabola parabola,
-                 const EnvelopeScratch& scratch, float* block, float* plane) {
-  for (uint32_t x0 = 0; x0 < width; x0 += kColumnBlock) {
-    const uint32_t columns = width - x0 < kColumnBlock ? width - x0 : kColumnBlock;
-    for (uint32_t y = 0; y < height; ++y) {
-      const float* row = plane + uint64_t{y} * width + x0;
-      for (uint32_t j = 0; j < columns; ++j) block[uint64_t{j} * height + y] = row[j];
-    }
-    for (uint32_t j = 0; j < columns; ++j) {
-      lower_envelope(block + uint64_t{j} * height, height, parabola, scratch);
-    }
-    for (uint32_t y = 0; y < height; ++y) {
-      float* row = plane + uint64_t{y} * width + x0;
-      for (uint32_t j = 0; j < columns; ++j) row[j] = block[uint64_t{j} * height + y];
+// Each column of the spans gathered from the row-pass plane, replaced by its envelope and
+// written back.
+bool column_pass(uint32_t width, uint32_t height, Parabola parabola, const Span* columns,
+                 uint32_t column_count, float* plane) {
+  LineEnvelopes envelopes(height, parabola);
+  WorkBuffer<float> block(uint64_t{kColumnBlock} * height);
+  if (!envelopes.ok() || !block.ok()) return false;
+  for (uint32_t s = 0; s < column_count; ++s) {
+    const uint32_t end = min(columns[s].end, width);
+    for (uint32_t x0 = columns[s].first; x0 < end; x0 += kColumnBlock) {
+      const uint32_t count = min(end - x0, kColumnBlock);
+      for (uint32_t y = 0; y < height; ++y) {
+        const float* row = plane + uint64_t{y} * width + x0;
+        for (uint32_t j = 0; j < count; ++j) block[uint64_t{j} * height + y] = row[j];
+      }
+      for (uint32_t j0 = 0; j0 < count; j0 += EnvelopeBatch::kLines) {
+        float* lines[EnvelopeBatch::kLines];
+        const uint32_t lines_here = min(count - j0, EnvelopeBatch::kLines);
+        for (uint32_t j = 0; j < lines_here; ++j) lines[j] = block.data() + uint64_t{j0 + j} * height;
+        envelopes.run(lines, lines_here);
+      }
+      for (uint32_t y = 0; y < height; ++y) {
+        float* row = plane + uint64_t{y} * width + x0;
+        for (uint32_t j = 0; j < count; ++j) row[j] = block[uint64_t{j} * height + y];
+      }
     }
   }
+  return true;
 }
 
-// Every interior value becomes the mean of the 3 × 3 block around it in the unsmoothed plane:
-// nine additions from 0, top row first, each row left to right, then a true division by 9.
-// The two rows above the one being written are kept unsmoothed in `previous` and `current`.
-// With `invert` the turning back (255 − v) is applied to every value on the way.
-void smooth_and_turn(uint32_t width, uint32_t height, bool invert, float* previous,
-                     float* current, float* plane) {
-  auto turn_row = [&](float* row, uint32_t from, uint32_t to) {
-    if (invert) {
-      for (uint32_t x = from; x < to; ++x) row[x] = 255.0f - row[x];
+// The columns of `part`, each span widened by one on both sides (the smoothing reads the
+// neighbours), merged where they touch.
+uint32_t widened_columns(const SurfacePart& part, uint32_t width, Span* out) {
+  uint32_t count = 0;
+  for (uint32_t s = 0; s < part.column_count; ++s) {
+    const Span span = part.columns[s];
+    const uint32_t first = span.first > 0 ? span.first - 1 : 0;
+    const uint32_t end = min(span.end < width ? span.end + 1 : width, width);
+    if (first >= end) continue;
+    if (count > 0 && first <= out[count - 1].end) {
+      if (end > out[count - 1].end) out[count - 1].end = end;
+    } else {
+      out[count++] = {first, end};
     }
-  };
-  const uint64_t row_bytes = uint64_t{width} * sizeof(float);
-  __builtin_memcpy(previous, plane, row_bytes);
-  __builtin_memcpy(current, plane + width, row_bytes);
-  turn_row(plane, 0, width);
-  for (uint32_t y = 1; y + 1 < height; ++y) {
-    float* row = plane + uint64_t{y} * width;
-    const float* next = row + width;
-    for (uint32_t x = 1; x + 1 < width; ++x) {
-      float sum = 0.0f;
-      sum += previous[x - 1];
-      sum += previous[x];
-      sum += previous[x + 1];
-      sum += current[x - 1];
-      sum += current[x];
-      sum += current[x + 1];
-      sum += next[x - 1];
-      sum += next[x];
-      sum += next[x + 1];
-      const float mean = sum / 9.0f;
-      row[x] = invert ? 255.0f - mean : mean;
-    }
-    turn_row(row, 0, 1);
-    turn_row(row, width - 1, width);
-    float* spare = previous;
-    previous = current;
-    current = spare;
-    __builtin_memcpy(current, next, row_bytes);
   }
-  turn_row(plane + uint64_t{height - 1} * width, 0, width);
+  return count;
+}
+
+// The 3 × 3 smoothing and the turning back over the pixels of `part`. Every interior value
+// becomes the mean of the 3 × 3 block around it in the unsmoothed plane: nine additions from
+// 0, top row first, each row left to right, then a true division by 9. Rows are smoothed in
+// place top to bottom; `previous` and `current` keep unsmoothed copies of the two rows above
+// the one being written (the row below is still unsmoothed in the plane). With `invert` each
+// value v is turned back to 255 − v on the way; the first and last rows are turned last,
+// after the rows next to them have read them.
+class Smoothing {
+ public:
+  Smoothing(uint32_t width, uint32_t height, bool invert, const SurfacePart& part, float* plane,
+            float* previous, float* current)
+      : width_(width), height_(height), invert_(invert), part_(part), plane_(plane),
+        previous_(previous), current_(current) {}
+
+  void run() {
+    for (uint32_t r = 0; r < part_.row_count; ++r) {
+      const uint32_t first = part_.rows[r].first > 1 ? part_.rows[r].first : 1;
+      const uint32_t end = min(part_.rows[r].end, height_ - 1);
+      if (first >= end) continue;
+      copy_row(first - 1, previous_);
+      copy_row(first, current_);
+      for (uint32_t y = first; y < end; ++y) {
+        smooth_row(y);
+        float* spare = previous_;
+        previous_ = current_;
+        current_ = spare;
+        copy_row(y + 1, current_);
+      }
+    }
+    if (invert_) {
+      for (uint32_t r = 0; r < part_.row_count; ++r) {
+        const Span rows = part_.rows[r];
+        if (rows.first == 0) turn(0, 0, width_);
+        if (rows.first < height_ && min(rows.end, height_) == height_ && height_ > 1) {
+          turn(height_ - 1, 0, width_);
+        }
+      }
+    }
+  }
+
+ private:
+  float* row(uint32_t y) const { return plane_ + uint64_t{y} * width_; }
+
+  // Copies the part's columns and their neighbours.
+  void copy_row(uint32_t y, float* to) const {
+    const float* from = row(y);
+    for (uint32_t c = 0; c < part_.column_count; ++c) {
+      const uint32_t first = part_.columns[c].first > 0 ? part_.columns[c].first - 1 : 0;
+      const uint32_t end = min(part_.columns[c].end, width_ - 1) + 1;
+      if (first < end) __builtin_memcpy(to + first, from + first, uint64_t{end - first} * 4);
+    }
+  }
+
+  void turn(uint32_t y, uint32_t first, uint32_t end) const {
+    float* values = row(y);
+    for (uint32_t c = 0; c < part_.column_count; ++c) {
+      const uint32_t from = part_.columns[c].first > first ? part_.columns[c].first : first;
+      const uint32_t to = min(part_.columns[c].end, end);
+      for (uint32_t x = from; x < to; ++x) values[x] = 255.0f - values[x];
+    }
+  }
+
+  void smooth_row(uint32_t y) const {
+    float* out = row(y);
+    const float* above = previous_;
+    const float* middle = current_;
+    const float* below = row(y + 1);
+    for (uint32_t c = 0; c < part_.column_count; ++c) {
+      const uint32_t first = part_.columns[c].first > 1 ? part_.columns[c].first : 1;
+      const uint32_t end = min(part_.columns[c].end, width_ - 1);
+      for (uint32_t x = first; x < end; ++x) {
+        float sum = 0.0f;
+        sum += above[x - 1];
+        sum += above[x];
+        sum += above[x + 1];
+        sum += middle[x - 1];
+        sum += middle[x];
+        sum += middle[x + 1];
+        sum += below[x - 1];
+        sum += below[x];
+        sum += below[x + 1];
+        const float mean = sum / 9.0f;
+        out[x] = invert_ ? 255.0f - mean : mean;
+      }
+    }
+    // The first and last columns keep their unsmoothed values.
+    if (invert_) {
+      turn(y, 0, 1);
+      turn(y, width_ - 1, width_);
+    }
+  }
+
+  uint32_t width_, height_;
+  bool invert_;
+  const SurfacePart& part_;
+  float* plane_;
+  float* previous_;
+  float* current_;
+};
+
+// Where there is no smoothing: the envelope turned back on the part's pixels.
+void turn_part(uint32_t width, const SurfacePart& part, float* plane) {
+  for (uint32_t r = 0; r < part.row_count; ++r) {
+    for (uint32_t y = part.rows[r].first; y < part.rows[r].end; ++y) {
+      float* row = plane + uint64_t{y} * width;
+      for (uint32_t c = 0; c < part.column_count; ++c) {
+        for (uint32_t x = part.columns[c].first; x < part.columns[c].end; ++x) {
+          row[x] = 255.0f - row[x];
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
 
 bool rolling_ball_envelope(const uint8_t* gray, uint32_t width, uint32_t height,
-                           uint32_t radius, bool invert, float* plane) {
+                           uint32_t radius, bool invert, const Span* columns,
+                           uint32_t column_count, float* plane) {
   if (uint64_t{width} * height == 0) return true;
-  EnvelopeLists lists(width > height ? width : height);
-  WorkBuffer<float> block(uint64_t{kColumnBlock} * height);
-  if (!lists.ok() || !block.ok()) return false;
   const Parabola parabola = parabola_of_radius(radius);
-  row_pass(gray, width, height, invert, parabola, lists.scratch(), plane);
-  column_pass(width, height, parabola, lists.scratch(), block.data(), plane);
-  return true;
+  return row_pass(gray, width, height, invert, parabola, plane) &&
+         column_pass(width, height, parabola, columns, column_count, plane);
 }
 
 bool rolling_ball_surface(const uint8_t* gray, uint32_t width, uint32_t height,
                           uint32_t radius, bool invert, float* surface) {
-  const uint64_t pixels = uint64_t{width} * height;
-  if (pixels == 0) return true;
+  const Span rows{0, height}, columns{0, width};
+  return rolling_ball_surface(gray, width, height, radius, invert,
+                              SurfacePart{&rows, 1, &columns, 1}, surface);
+}
+
+bool rolling_ball_surface(const uint8_t* gray, uint32_t width, uint32_t height,
+                          uint32_t radius, bool invert, const SurfacePart& part,
+                          float* surface) {
+  if (uint64_t{width} * height == 0) return true;
   if (radius == 0) {
     // The working image turned back is the image itself.
-    for (uint64_t i = 0; i < pixels; ++i) surface[i] = static_cast<float>(gray[i]);
+    for (uint32_t r = 0; r < part.row_count; ++r) {
+      for (uint32_t y = part.rows[r].first; y < part.rows[r].end; ++y) {
+        const uint64_t start = uint64_t{y} * width;
+        for (uint32_t c = 0; c < part.column_count; ++c) {
+          for (uint32_t x = part.columns[c].first; x < part.columns[c].end; ++x) {
+            surface[start + x] = static_cast<float>(gray[start + x]);
+          }
+        }
+      }
+    }
     return true;
   }
+  WorkBuffer<Span> columns(part.column_count);
   WorkBuffer<float> previous(width), current(width);
-  if (!previous.ok() || !current.ok()) return false;
-  if (!rolling_ball_envelope(gray, width, height, radius, invert, surface)) return false;
+  if ((part.column_count != 0 && !columns.ok()) || !previous.ok() || !current.ok()) return false;
+  const uint32_t column_count = widened_columns(part, width, columns.data());
+  if (!rolling_ball_envelope(gray, width, height, radius, invert, columns.data(), column_count,
+                             surface)) {
+    return false;
+  }
   if (width >= 3 && height >= 3) {
-    smooth_and_turn(width, height, invert, previous.data(), current.data(), surface);
+    Smoothing(width, height, invert, part, surface, previous.data(), current.data()).run();
   } else if (invert) {
-    for (uint64_t i = 0; i < pixels; ++i) surface[i] = 255.0f - surface[i];
+    turn_part(width, part, surface);
   }
   return true;
 }

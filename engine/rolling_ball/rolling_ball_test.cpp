@@ -90,8 +90,9 @@ TEST_F(RollingBall, EnvelopeEqualsBruteForceMinimum) {
           }
         }
         std::vector<float> plane(gray.size());
+        const tw::Span all_columns{0, shape.width};
         ASSERT_TRUE(tw::rolling_ball_envelope(gray.data(), shape.width, shape.height, radius,
-                                              invert, plane.data()));
+                                              invert, &all_columns, 1, plane.data()));
         std::vector<double> exact = brute_force(gray, shape.width, shape.height, radius, invert);
         for (size_t i = 0; i < plane.size(); ++i) {
           // Two binary32 passes over values below 512: a few units in the last place.

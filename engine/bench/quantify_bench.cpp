@@ -1,0 +1,137 @@
+// ROI quantification at the largest image the interface sends (4096 × 4096): a dot blot of
+// 96 dots in an 8 × 12 grid, measured with radius 20 as the workspace does on every change,
+// next to the floor every such call pays (copying the gray image into engine memory).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "boundary/exports.h"
+#include "memory/linear_memory.h"
+#include "memory/linear_memory_native.h"
+#include "rolling_ball/rolling_ball.h"
+
+namespace {
+
+constexpr uint32_t kSide = 4096;
+constexpr uint32_t kColumns = 12, kRows = 8;
+
+// A light membrane with a slow gradient and noise, and dark dots on the grid.
+std::vector<uint8_t> dot_blot(uint32_t side) {
+  std::vector<uint8_t> gray(size_t{side} * side);
+  const float pitch_x = float(side) / kColumns, pitch_y = float(side) / kRows;
+  const float dot = side * 15.0f / 4096;
+  uint32_t noise = 12345;
+  for (uint32_t y = 0; y < side; ++y) {
+    for (uint32_t x = 0; x < side; ++x) {
+      noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+      float fx = x - (std::floor(x / pitch_x) + 0.5f) * pitch_x;
+      float fy = y - (std::floor(y / pitch_y) + 0.5f) * pitch_y;
+      float value = 190 + 40.0f * x / side + float(noise % 9);
+      if (fx * fx + fy * fy <= dot * dot) value -= 120;
+      gray[size_t{y} * side + x] = static_cast<uint8_t>(value);
+    }
+  }
+  return gray;
+}
+
+std::vector<uint8_t> roi_grid(uint32_t side) {
+  std::vector<uint8_t> list(4 + 16 * kColumns * kRows);
+  uint32_t count = kColumns * kRows;
+  std::memcpy(list.data(), &count, 4);
+  for (uint32_t k = 0; k < count; ++k) {
+    uint32_t id = k + 1;
+    float record[3] = {(k % kColumns + 0.5f) * side / kColumns, (k / kColumns + 0.5f) * side / kRows,
+                       20.0f * side / 4096};
+    std::memcpy(list.data() + 4 + 16 * k, &id, 4);
+    std::memcpy(list.data() + 8 + 16 * k, record, 12);
+  }
+  return list;
+}
+
+std::vector<uint8_t> settings(uint32_t method, uint32_t radius) {
+  std::vector<uint8_t> record(16, 0);
+  float warn = 5;
+  std::memcpy(record.data() + 4, &method, 4);
+  std::memcpy(record.data() + 8, &radius, 4);
+  std::memcpy(record.data() + 12, &warn, 4);
+  return record;
+}
+
+// One facade call: copy the inputs in, quantify, free, as the interface does.
+uint32_t quantify_call(const std::vector<uint8_t>& gray, uint32_t side,
+                       const std::vector<uint8_t>& rois, const std::vector<uint8_t>& record) {
+  auto copy_in = [](const std::vector<uint8_t>& bytes) {
+    uint32_t p = tw_op_alloc(static_cast<int32_t>(bytes.size()));
+    std::memcpy(tw::memory::address(p), bytes.data(), bytes.size());
+    return p;
+  };
+  uint32_t image = copy_in(gray), list = copy_in(rois), set = copy_in(record);
+  uint32_t capacity = 4 + 56 * (kColumns * kRows);
+  uint32_t out = tw_op_alloc(static_cast<int32_t>(capacity));
+  uint32_t answer = tw_op_q(image, static_cast<uint32_t>(gray.size()), side, side, list,
+                            static_cast<uint32_t>(rois.size()), set, 16, 0, out, capacity);
+  tw_op_free(out, static_cast<int32_t>(capacity));
+  tw_op_free(set, 16);
+  tw_op_free(list, static_cast<int32_t>(rois.size()));
+  tw_op_free(image, static_cast<int32_t>(gray.size()));
+  return answer;
+}
+
+void BM_CopyGrayImageIn(benchmark::State& state) {
+  std::vector<uint8_t> gray = dot_blot(kSide);
+  for (auto _ : state) {
+    uint32_t p = tw_op_alloc(static_cast<int32_t>(gray.size()));
+    std::memcpy(tw::memory::address(p), gray.data(), gray.size());
+    benchmark::ClobberMemory();
+    tw_op_free(p, static_cast<int32_t>(gray.size()));
+  }
+}
+BENCHMARK(BM_CopyGrayImageIn)->Unit(benchmark::kMillisecond);
+
+void BM_QuantifyAnnular(benchmark::State& state) {
+  std::vector<uint8_t> gray = dot_blot(kSide), rois = roi_grid(kSide), record = settings(0, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(quantify_call(gray, kSide, rois, record));
+}
+BENCHMARK(BM_QuantifyAnnular)->Unit(benchmark::kMillisecond);
+
+void BM_QuantifyRollingBall(benchmark::State& state) {
+  std::vector<uint8_t> gray = dot_blot(kSide), rois = roi_grid(kSide), record = settings(1, 60);
+  for (auto _ : state) benchmark::DoNotOptimize(quantify_call(gray, kSide, rois, record));
+  state.counters["memory_MiB"] = double(tw::memory::size()) / (1 << 20);
+}
+BENCHMARK(BM_QuantifyRollingBall)->Unit(benchmark::kMillisecond);
+
+// The surface alone at radius 50, the figure set against a distance transform of the same
+// size (frontend/bench/quantify.mjs measures that in the same run).
+void BM_RollingBallSurface(benchmark::State& state) {
+  std::vector<uint8_t> gray = dot_blot(kSide);
+  std::vector<float> surface(gray.size());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        tw::rolling_ball_surface(gray.data(), kSide, kSide, 50, false, surface.data()));
+  }
+}
+BENCHMARK(BM_RollingBallSurface)->Unit(benchmark::kMillisecond);
+
+// Engine memory stays put over 1000 rolling-ball calls once the first ten have warmed the
+// allocator's lists.
+void BM_RepeatedRollingBallMemory(benchmark::State& state) {
+  constexpr uint32_t side = 512;
+  std::vector<uint8_t> gray = dot_blot(side), rois = roi_grid(side), record = settings(1, 60);
+  double after_ten = 0, after_thousand = 0;
+  tw::memory::reset_native_memory();  // start from the initial 17 pages
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      quantify_call(gray, side, rois, record);
+      if (i == 9) after_ten = double(tw::memory::size());
+    }
+    after_thousand = double(tw::memory::size());
+  }
+  state.counters["after_10_MiB"] = after_ten / (1 << 20);
+  state.counters["after_1000_MiB"] = after_thousand / (1 << 20);
+}
+BENCHMARK(BM_RepeatedRollingBallMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,188 @@
+// Quantification as a whole: the rolling-ball background read from the part of the surface
+// the ROIs reach equals the mean of the whole surface, and a call that runs out of working
+// memory at any point fails whole, writes nothing and gives back everything it took.
+#include "quantify/quantify.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "boundary/export.h"
+#include "boundary/exports.h"
+#include "memory/allocator.h"
+#include "memory/linear_memory.h"
+#include "memory/linear_memory_native.h"
+#include "quantify/roi_geometry.h"
+#include "rolling_ball/rolling_ball.h"
+
+namespace {
+
+class Quantify : public ::testing::Test {
+ protected:
+  void SetUp() override { tw::memory::reset_native_memory(); }
+  void TearDown() override {
+    tw::memory::set_native_page_limit(0);
+    tw::memory::reset_native_memory();
+  }
+};
+
+std::vector<uint8_t> textured(uint32_t width, uint32_t height, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint8_t> gray(size_t{width} * height);
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const double wave = 60 * std::sin(x * 0.11) + 40 * std::cos(y * 0.07);
+      gray[size_t{y} * width + x] = static_cast<uint8_t>(120 + wave + random() % 50);
+    }
+  }
+  return gray;
+}
+
+// B as the definition has it: the whole surface's values over the disc, added in walking
+// order, divided by the pixel count.
+float background_from_whole_surface(const std::vector<float>& surface, uint32_t width,
+                                    uint32_t height, const tw::RoiSpec& roi) {
+  float sum = 0.0f;
+  uint64_t n = 0;
+  const tw::RoiShape shape(roi.radius);
+  tw::walk_window(tw::scan_window(roi.cx, roi.cy, roi.radius, width, height), roi.cx, roi.cy,
+                  [&](uint64_t x, uint64_t y, float d) {
+                    if (!shape.in_disc(d)) return;
+                    sum += surface[y * width + x];
+                    ++n;
+                  });
+  return n == 0 ? 0.0f : sum / static_cast<float>(n);
+}
+
+TEST_F(Quantify, RollingBallBackgroundIsTheMeanOfTheWholeSurface) {
+  std::mt19937 random(5);
+  struct Shape {
+    uint32_t width, height;
+  };
+  for (Shape shape : {Shape{97, 61}, Shape{40, 2}, Shape{1, 30}, Shape{300, 17}}) {
+    const std::vector<uint8_t> gray = textured(shape.width, shape.height, shape.width);
+    for (uint32_t polarity : {0u, 1u}) {
+      for (uint32_t radius : {0u, 1u, 4u, 25u}) {
+        std::vector<tw::RoiSpec> rois;
+        for (uint32_t i = 0; i < 6; ++i) {
+          rois.push_back({i, float(random() % (shape.width + 20)) - 10 + 0.25f * (i % 4),
+                          float(random() % (shape.height + 20)) - 10,
+                          float(random() % 90) / 10});
+        }
+        rois.push_back({90, 0, 0, 0});  // a corner pixel
+        rois.push_back({91, float(shape.width - 1), float(shape.height - 1), 1.5f});
+        // Whole-number centre and radius: disc pixels on the first and last window columns,
+        // whose smoothing reads the columns beside the window.
+        rois.push_back({93, 20, 1, 3});
+        rois.push_back({94, float(shape.width / 2), float(shape.height / 2), 5});
+        const tw::QuantOptions options{0, 1, radius, 5.0f, polarity};
+        std::vector<tw::RoiMeasurement> results(rois.size());
+        ASSERT_TRUE(tw::quantify_rois(gray.data(), shape.width, shape.height, rois.data(),
+                                      rois.size(), options, results.data()));
+        std::vector<float> surface(gray.size());
+        ASSERT_TRUE(tw::rolling_ball_surface(gray.data(), shape.width, shape.height, radius,
+                                             polarity == 0, surface.data()));
+        for (size_t i = 0; i < rois.size(); ++i) {
+          const float expected =
+              background_from_whole_surface(surface, shape.width, shape.height, rois[i]);
+          ASSERT_EQ(results[i].background, expected)
+              << shape.width << "x" << shape.height << " R=" << radius << " ROI " << i;
+        }
+      }
+    }
+  }
+}
+
+struct Call {
+  std::vector<uint8_t> gray, rois, settings;
+  uint32_t width, height;
+};
+
+Call rolling_ball_call() {
+  Call call{textured(120, 90, 3), std::vector<uint8_t>(4 + 16 * 3), std::vector<uint8_t>(16, 0),
+            120, 90};
+  const uint32_t count = 3, method = 1, radius = 12;
+  const float warn = 5, record[3][3] = {{30, 40, 6}, {100.5f, 10, 9}, {60, 80, 3}};
+  std::memcpy(call.rois.data(), &count, 4);
+  for (uint32_t k = 0; k < 3; ++k) {
+    std::memcpy(call.rois.data() + 4 + 16 * k, &k, 4);
+    std::memcpy(call.rois.data() + 8 + 16 * k, record[k], 12);
+  }
+  std::memcpy(call.settings.data() + 4, &method, 4);
+  std::memcpy(call.settings.data() + 8, &radius, 4);
+  std::memcpy(call.settings.data() + 12, &warn, 4);
+  return call;
+}
+
+uint32_t copy_in(const std::vector<uint8_t>& bytes) {
+  uint32_t pointer = tw_op_alloc(static_cast<int32_t>(bytes.size()));
+  std::memcpy(tw::memory::address(pointer), bytes.data(), bytes.size());
+  return pointer;
+}
+
+TEST_F(Quantify, RunningOutOfMemoryAnywhereFailsTheCallWhole) {
+  const Call call = rolling_ball_call();
+  const uint32_t capacity = 4 + 56 * 3;
+  const uint32_t gray = copy_in(call.gray), rois = copy_in(call.rois),
+                 settings = copy_in(call.settings), out = tw_op_alloc(capacity);
+  auto quantify = [&] {
+    return tw_op_q(gray, static_cast<uint32_t>(call.gray.size()), call.width, call.height, rois,
+                   static_cast<uint32_t>(call.rois.size()), settings, 16, 0, out, capacity);
+  };
+  ASSERT_EQ(quantify(), capacity);
+  const std::vector<uint8_t> expected(tw::memory::address(out), tw::memory::address(out) + capacity);
+
+  // Fill the memory, then give it back a block at a time: every call before the first that
+  // has room enough fails whole, writes nothing and takes nothing with it.
+  tw::memory::set_native_page_limit(static_cast<uint32_t>(tw::memory::size() / tw::memory::kPageSize));
+  std::vector<uint32_t> filler;
+  while (uint32_t p = tw_op_alloc(2048)) filler.push_back(p);
+  uint32_t failures = 0;
+  for (;;) {
+    std::memset(tw::memory::address(out), 0xEE, capacity);
+    const uint64_t in_use = tw::memory::bytes_in_use();
+    try {
+      ASSERT_EQ(quantify(), capacity);
+      EXPECT_EQ(std::memcmp(tw::memory::address(out), expected.data(), capacity), 0);
+      break;
+    } catch (const tw::boundary::CallFailed&) {
+      ++failures;
+      for (uint32_t i = 0; i < capacity; ++i) ASSERT_EQ(tw::memory::address(out)[i], 0xEE);
+      ASSERT_EQ(tw::memory::bytes_in_use(), in_use);
+    }
+    ASSERT_FALSE(filler.empty());
+    tw_op_free(filler.back(), 2048);
+    filler.pop_back();
+  }
+  EXPECT_GT(failures, 10u);
+}
+
+TEST_F(Quantify, AnOutputBlockOverTheInputsGetsTheAnswerOfTheInputs) {
+  const Call call = rolling_ball_call();
+  const uint32_t capacity = 4 + 56 * 3;
+  const uint32_t gray_length = static_cast<uint32_t>(call.gray.size());
+  const uint32_t rois_length = static_cast<uint32_t>(call.rois.size());
+  const uint32_t reference = tw_op_alloc(capacity);
+  ASSERT_EQ(tw_op_q(copy_in(call.gray), gray_length, call.width, call.height, copy_in(call.rois),
+                    rois_length, copy_in(call.settings), 16, 0, reference, capacity),
+            capacity);
+
+  // The output written over the ROI list, then over the gray image.
+  std::vector<uint8_t> roomy_list(capacity, 0);
+  std::memcpy(roomy_list.data(), call.rois.data(), rois_length);
+  const uint32_t list = copy_in(roomy_list);
+  EXPECT_EQ(tw_op_q(copy_in(call.gray), gray_length, call.width, call.height, list, rois_length,
+                    copy_in(call.settings), 16, 0, list, capacity),
+            capacity);
+  EXPECT_EQ(std::memcmp(tw::memory::address(list), tw::memory::address(reference), capacity), 0);
+  const uint32_t gray = copy_in(call.gray);
+  EXPECT_EQ(tw_op_q(gray, gray_length, call.width, call.height, copy_in(call.rois), rois_length,
+                    copy_in(call.settings), 16, 0, gray, capacity),
+            capacity);
+  EXPECT_EQ(std::memcmp(tw::memory::address(gray), tw::memory::address(reference), capacity), 0);
+}
+
+}  // namespace

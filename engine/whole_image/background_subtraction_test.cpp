@@ -1,0 +1,84 @@
+// Whole-image subtraction through tw_op_r where the caller's blocks overlap or the engine
+// runs out of working memory.
+#include "whole_image/background_subtraction.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "boundary/export.h"
+#include "boundary/exports.h"
+#include "memory/allocator.h"
+#include "memory/linear_memory.h"
+#include "memory/linear_memory_native.h"
+
+namespace {
+
+class BackgroundSubtraction : public ::testing::Test {
+ protected:
+  void SetUp() override { tw::memory::reset_native_memory(); }
+  void TearDown() override {
+    tw::memory::set_native_page_limit(0);
+    tw::memory::reset_native_memory();
+  }
+};
+
+constexpr uint32_t kWidth = 70, kHeight = 50, kPixels = kWidth * kHeight;
+
+std::vector<uint8_t> spots() {
+  std::vector<uint8_t> gray(kPixels);
+  for (uint32_t i = 0; i < kPixels; ++i) {
+    const uint32_t x = i % kWidth, y = i / kWidth;
+    gray[i] = static_cast<uint8_t>(20 + x / 2 + ((x % 9 < 3 && y % 7 < 3) ? 150 : 0));
+  }
+  return gray;
+}
+
+uint32_t copy_in(const std::vector<uint8_t>& bytes, uint32_t extra = 0) {
+  uint32_t pointer = tw_op_alloc(static_cast<int32_t>(bytes.size() + extra));
+  std::memcpy(tw::memory::address(pointer), bytes.data(), bytes.size());
+  return pointer;
+}
+
+TEST_F(BackgroundSubtraction, OutputOverlappingTheImageGetsTheAnswerOfTheImage) {
+  const std::vector<uint8_t> gray = spots();
+  const uint32_t reference = tw_op_alloc(kPixels);
+  ASSERT_EQ(tw_op_r(copy_in(gray), kPixels, kWidth, kHeight, 9, reference), kPixels);
+  for (uint32_t shift : {0u, 1u, 333u}) {
+    const uint32_t block = copy_in(gray, shift);
+    ASSERT_EQ(tw_op_r(block, kPixels, kWidth, kHeight, 9, block + shift), kPixels);
+    EXPECT_EQ(std::memcmp(tw::memory::address(block + shift), tw::memory::address(reference), kPixels), 0)
+        << shift;
+  }
+}
+
+TEST_F(BackgroundSubtraction, RunningOutOfMemoryAnywhereFailsTheCallWhole) {
+  const std::vector<uint8_t> gray = spots();
+  const uint32_t image = copy_in(gray), out = tw_op_alloc(kPixels);
+  ASSERT_EQ(tw_op_r(image, kPixels, kWidth, kHeight, 9, out), kPixels);
+  const std::vector<uint8_t> expected(tw::memory::address(out), tw::memory::address(out) + kPixels);
+  tw::memory::set_native_page_limit(static_cast<uint32_t>(tw::memory::size() / tw::memory::kPageSize));
+  std::vector<uint32_t> filler;
+  while (uint32_t p = tw_op_alloc(2048)) filler.push_back(p);
+  uint32_t failures = 0;
+  for (;;) {
+    std::memset(tw::memory::address(out), 0xEE, kPixels);
+    const uint64_t in_use = tw::memory::bytes_in_use();
+    try {
+      ASSERT_EQ(tw_op_r(image, kPixels, kWidth, kHeight, 9, out), kPixels);
+      EXPECT_EQ(std::memcmp(tw::memory::address(out), expected.data(), kPixels), 0);
+      break;
+    } catch (const tw::boundary::CallFailed&) {
+      ++failures;
+      for (uint32_t i = 0; i < kPixels; ++i) ASSERT_EQ(tw::memory::address(out)[i], 0xEE);
+      ASSERT_EQ(tw::memory::bytes_in_use(), in_use);
+    }
+    ASSERT_FALSE(filler.empty());
+    tw_op_free(filler.back(), 2048);
+    filler.pop_back();
+  }
+  EXPECT_GT(failures, 10u);
+}
+
+}  // namespace
