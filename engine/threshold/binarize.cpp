@@ -13,13 +13,14 @@ float clamp_keeping_nan(float value, float low, float high) {
   return value;
 }
 
-void binarize_global(const uint8_t* smoothed, uint64_t count, uint32_t cutoff,
-                     uint32_t polarity, uint8_t* mask) {
-  if (polarity == 0) {
-    for (uint64_t i = 0; i < count; ++i) mask[i] = smoothed[i] < cutoff ? 255 : 0;
-  } else {
-    for (uint64_t i = 0; i < count; ++i) mask[i] = smoothed[i] > cutoff ? 255 : 0;
-  }
+// Unsigned per-byte x < y over eight pixels of a word: the low seven bits are compared by
+// a subtraction that cannot borrow across bytes, the top bits decide where they differ.
+// Every byte of the answer is 0xFF (x < y) or 0.
+uint64_t bytes_below(uint64_t x, uint64_t y) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint64_t low_at_least = (x | kHigh) - (y & ~kHigh);  // top bit: x mod 128 ≥ y mod 128
+  const uint64_t below = ((~x & y) | (~(x ^ y) & ~low_at_least)) & kHigh;
+  return (below - (below >> 7)) | below;
 }
 
 // Each pixel against the truncated mean m of the (2r + 1)² window around it, cut off at
@@ -113,6 +114,21 @@ bool binarize_adaptive(const uint8_t* smoothed, uint32_t width, uint32_t height,
 
 }  // namespace
 
+void binarize_at_cutoff(const uint8_t* smoothed, uint64_t count, uint32_t cutoff,
+                        uint32_t polarity, uint8_t* mask) {
+  const uint64_t cutoffs = 0x0101010101010101ull * cutoff;
+  uint64_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t pixels;
+    __builtin_memcpy(&pixels, smoothed + i, 8);
+    const uint64_t foreground = polarity == 0 ? bytes_below(pixels, cutoffs) : bytes_below(cutoffs, pixels);
+    __builtin_memcpy(mask + i, &foreground, 8);
+  }
+  for (; i < count; ++i) {
+    mask[i] = (polarity == 0 ? smoothed[i] < cutoff : smoothed[i] > cutoff) ? 255 : 0;
+  }
+}
+
 uint32_t global_cutoff(uint32_t threshold, float sensitivity, uint32_t polarity) {
   const float offset = (1.0f - sensitivity) * 80.0f;
   const float t = static_cast<float>(threshold);
@@ -139,8 +155,8 @@ Binarization binarize(const uint8_t* smoothed, uint32_t width, uint32_t height,
   }
   const uint64_t count = uint64_t{width} * height;
   const uint32_t threshold = global_threshold(method, histogram_of(smoothed, count));
-  binarize_global(smoothed, count, global_cutoff(threshold, sensitivity, polarity), polarity,
-                  mask);
+  binarize_at_cutoff(smoothed, count, global_cutoff(threshold, sensitivity, polarity), polarity,
+                     mask);
   return Binarization::kGlobal;
 }
 

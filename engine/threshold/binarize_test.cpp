@@ -128,3 +128,22 @@ TEST(Binarize, GlobalComparesWithTheCutoffStrictly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Binarize, GlobalAgainstEveryCutoffAndValue) {
+  // Every gray value at every position of an eight-pixel word, against every cutoff.
+  std::vector<uint8_t> image(256 * 9 + 5);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 / 9);
+  for (uint32_t polarity : {0u, 1u}) {
+    for (uint32_t c = 0; c < 256; ++c) {
+      std::vector<uint8_t> mask(image.size(), 0x33), expected(image.size());
+      for (size_t i = 0; i < image.size(); ++i)
+        expected[i] = (polarity == 0 ? image[i] < c : image[i] > c) ? 255 : 0;
+      tw::binarize_at_cutoff(image.data(), image.size(), c, polarity, mask.data());
+      ASSERT_EQ(mask, expected) << "cutoff " << c << " polarity " << polarity;
+    }
+  }
+}
+
+}  // namespace
