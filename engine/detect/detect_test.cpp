@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "detect/components.h"
+#include "detect/smoothing.h"
 #include "memory/linear_memory.h"
 #include "memory/linear_memory_native.h"
 #include "threshold/threshold.h"
@@ -72,6 +73,9 @@ std::vector<uint8_t> worked_example() {
 
 TEST_F(Detection, WorkedExample) {
   const std::vector<uint8_t> gray = worked_example();
+  std::vector<uint8_t> smoothed(gray.size());
+  ASSERT_TRUE(tw::smooth_binomial5(gray.data(), 48, 40, smoothed.data()));
+  EXPECT_EQ(tw::otsu_threshold(tw::histogram_of(smoothed.data(), smoothed.size())), 137u);
   struct Case {
     uint32_t method;
     float radius;

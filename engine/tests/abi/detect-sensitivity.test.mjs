@@ -60,31 +60,43 @@ test("offsets above T with light-on-dark, at T = 0", () => {
   });
 });
 
-test("adaptive constant C at every slider position, both polarities", () => {
+test("adaptive constant C at every slider position, both polarities, for window radii 40 and 256", () => {
   // A valley (or ridge) of slope 1 with a flat bottom two pixels wide; the window mean of
-  // a column is that of the profile over x ± r, since every row is the same.
-  const width = 640;
-  const height = 42;
-  const r = 40;
-  const valley = (x) => Math.min(200, 100 + Math.max(0, Math.abs(x - 320.5) - 0.5));
-  for (const [polarity, profile] of [[DARK_ON_LIGHT, valley], [LIGHT_ON_DARK, (x) => 255 - valley(x)]]) {
-    const v = Array.from({ length: width }, (_, x) => profile(x));
-    const mean = v.map((_, x) => {
-      const from = Math.max(0, x - r);
-      const to = Math.min(width, x + r + 1);
-      return Math.floor(v.slice(from, to).reduce((a, b) => a + b, 0) / (to - from));
-    });
-    const widths = new Set();
-    SLIDER.forEach((s, i) => {
-      const C = CONSTANTS[i];
-      const columns = v.map((p, x) => (polarity === DARK_ON_LIGHT ? p < mean[x] - C : p > mean[x] + C) ? x : -1).filter((x) => x >= 0);
-      assert.equal(columns.at(-1) - columns[0] + 1, columns.length, "one band");
-      widths.add(columns.length);
-      const img = image(width, height, 0).columns(profile);
-      const dots = detect(img, { sensitivity: s, polarity, method: METHOD.adaptive });
-      assert.deepEqual(dots, bandDot(columns[0], columns.length, height - 2), `polarity ${polarity}, s ${s}, C ${C}`);
-    });
-    assert.equal(widths.size, new Set(CONSTANTS).size, "each C gives its own band");
+  // a column is that of the profile over x ± r, since every row is the same. The window
+  // radius is max(8, width div 16): 40 for 640 pixels, 256 for 4096. (Radius 8, of images
+  // up to 143 pixels, is the worked example's.)
+  for (const [width, r] of [[640, 40], [4096, 256]]) {
+    const middle = width / 2 + 0.5;
+    const valley = (x) => Math.min(200, 100 + Math.max(0, Math.abs(x - middle) - 0.5));
+    for (const [polarity, profile] of [[DARK_ON_LIGHT, valley], [LIGHT_ON_DARK, (x) => 255 - valley(x)]]) {
+      const v = Array.from({ length: width }, (_, x) => profile(x));
+      const mean = v.map((_, x) => {
+        const from = Math.max(0, x - r);
+        const to = Math.min(width, x + r + 1);
+        return Math.floor(v.slice(from, to).reduce((a, b) => a + b, 0) / (to - from));
+      });
+      const widths = new Set();
+      SLIDER.forEach((s, i) => {
+        const C = CONSTANTS[i];
+        const columns = v.map((p, x) => (polarity === DARK_ON_LIGHT ? p < mean[x] - C : p > mean[x] + C) ? x : -1).filter((x) => x >= 0);
+        widths.add(columns.length);
+        // As many rows as the band has columns keeps the band square: round enough for any C.
+        const height = columns.length + 2;
+        const img = image(width, height, 0).columns(profile);
+        const dots = detect(img, { sensitivity: s, polarity, method: METHOD.adaptive });
+        const expected = columns.length === 0 ? [] : bandDot(columns[0], columns.length, columns.length);
+        if (columns.length) assert.equal(columns.at(-1) - columns[0] + 1, columns.length, "one band");
+        assert.deepEqual(dots, expected, `width ${width}, polarity ${polarity}, s ${s}, C ${C}`);
+      });
+      if (width === 640) assert.equal(widths.size, new Set(CONSTANTS).size, "each C gives its own band");
+      assert.ok(widths.size > 1, `width ${width}: the band depends on C`);
+    }
+  }
+});
+
+test("adaptive finds nothing in a uniform image", () => {
+  for (const polarity of [DARK_ON_LIGHT, LIGHT_ON_DARK]) {
+    for (const s of [0.3, 1]) assert.deepEqual(detect(image(100, 100, 120), { sensitivity: s, polarity, method: METHOD.adaptive }), []);
   }
 });
 
