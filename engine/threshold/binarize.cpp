@@ -107,7 +107,8 @@ bool binarize_adaptive(const uint8_t* smoothed, uint32_t width, uint32_t height,
         out[x] = limit[row[x]] > columns[x + r + 1] - columns[x - r] ? 255 : 0;
       }
     }
-    for (uint32_t x = inner_end > inner_first ? inner_end : inner_first; x < width; ++x) edge_pixel(x);
+    const uint32_t right_edge = inner_end > inner_first ? inner_end : inner_first;
+    for (uint32_t x = right_edge; x < width; ++x) edge_pixel(x);
   }
   return true;
 }
@@ -121,7 +122,8 @@ void binarize_at_cutoff(const uint8_t* smoothed, uint64_t count, uint32_t cutoff
   for (; i + 8 <= count; i += 8) {
     uint64_t pixels;
     __builtin_memcpy(&pixels, smoothed + i, 8);
-    const uint64_t foreground = polarity == 0 ? bytes_below(pixels, cutoffs) : bytes_below(cutoffs, pixels);
+    const uint64_t foreground =
+        polarity == 0 ? bytes_below(pixels, cutoffs) : bytes_below(cutoffs, pixels);
     __builtin_memcpy(mask + i, &foreground, 8);
   }
   for (; i < count; ++i) {
