@@ -116,7 +116,7 @@ void run(Caller& caller, uint32_t capacity, Call call) {
 
 void fuzz_one(Input& in) {
   Caller caller;
-  switch (in.u8() % 6) {
+  switch (in.u8() % 8) {
     case 0: {  // tw_op_v
       uint32_t out = in.u8() % 2 ? caller.output(in, 4) : 0;
       run(caller, 4, [&] { return tw_op_v(out); });
@@ -170,6 +170,58 @@ void fuzz_one(Input& in) {
       uint32_t mask = caller.input(in, length);
       uint32_t out = caller.output(in, pixels);
       run(caller, static_cast<uint32_t>(pixels), [&] { return tw_op_m(mask, length, w, h, out); });
+      break;
+    }
+    case 6: {  // tw_op_q
+      uint32_t w = in.dimension(), h = in.dimension();
+      uint32_t gray_length = declared(in, uint64_t{w} * h);
+      if (uint64_t{w} * h > (1u << 16) && gray_length == uint64_t{w} * h) ++gray_length;  // as for tw_op_d
+      // Usually a few ROIs, each field now and then any bit pattern (NaN, ±∞, huge).
+      uint32_t count = in.u8() % 8 == 0 ? in.u32() : in.u8() % 24;
+      uint64_t list_bytes = 4 + 16 * uint64_t{count};
+      uint32_t rois_length = declared(in, list_bytes);
+      const size_t list_size = rois_length < 4096 ? rois_length : 4096;
+      std::vector<uint8_t> list(list_size + 1);  // never empty, so never a null pointer
+      for (size_t at = 0; at < list_size; at += 4) {
+        uint32_t field = at == 0 ? count : in.u8() % 4 == 0 ? in.u32() : 0;
+        if (at != 0 && field == 0) {
+          float plausible = (int(in.u8()) - 40) + (in.u8() % 4) * 0.25f;
+          std::memcpy(&field, &plausible, 4);
+        }
+        std::memcpy(list.data() + at, &field, list_size - at < 4 ? list_size - at : 4);
+      }
+      uint8_t settings_bytes[20];
+      in.bytes(settings_bytes, sizeof settings_bytes);
+      uint32_t method = settings_bytes[4] % 4, radius = settings_bytes[8] % 4 == 0 ? settings_bytes[9] * 40u : settings_bytes[9] % 64;
+      if (settings_bytes[5] % 8 == 0) std::memcpy(&method, settings_bytes + 6, 4);
+      if (settings_bytes[10] % 16 == 0) std::memcpy(&radius, settings_bytes + 11, 4);
+      std::memcpy(settings_bytes + 4, &method, 4);
+      std::memcpy(settings_bytes + 8, &radius, 4);
+      uint32_t settings_length = in.u8() % 4 == 0 ? in.u8() % 21 : 16;
+      uint32_t polarity = in.u8() % 4 == 0 ? in.u32() : in.u8() % 2;
+      uint64_t right = 4 + 56 * uint64_t{count};
+      uint32_t capacity = declared(in, right);
+      uint32_t gray = caller.input(in, gray_length);
+      Input list_in(list.data(), list_size);  // a declared length beyond it reads zeros
+      uint32_t rois = caller.input(list_in, rois_length);
+      Input settings_in(settings_bytes, sizeof settings_bytes);
+      uint32_t settings = caller.input(settings_in, settings_length);
+      uint32_t out = in.u8() % 16 ? caller.output(in, capacity) : 0;
+      run(caller, capacity, [&] {
+        return tw_op_q(gray, gray_length, w, h, rois, rois_length, settings, settings_length,
+                       polarity, out, capacity);
+      });
+      break;
+    }
+    case 7: {  // tw_op_r
+      uint32_t w = in.dimension(), h = in.dimension();
+      uint64_t pixels = uint64_t{w} * h;
+      uint32_t length = declared(in, pixels);
+      if (pixels > (1u << 16) && length == pixels) ++length;  // as for tw_op_d
+      uint32_t radius = in.u8() % 8 == 0 ? in.u32() : in.u8() % 64;
+      uint32_t gray = caller.input(in, length);
+      uint32_t out = caller.output(in, pixels);
+      run(caller, static_cast<uint32_t>(pixels), [&] { return tw_op_r(gray, length, w, h, radius, out); });
       break;
     }
   }

@@ -10,7 +10,7 @@ namespace {
 // Columns are gathered this many at a time: one 64-byte line of the plane per row when they
 // are adjacent, so that the column pass reads and writes whole cache lines instead of one
 // float of each.
-constexpr uint32_t kColumnBlock = 16;
+constexpr uint32_t kColumnBlock = 64;
 
 uint32_t min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
@@ -78,25 +78,29 @@ bool row_pass(const uint8_t* gray, uint32_t width, uint32_t height, bool invert,
 bool column_pass(uint32_t width, uint32_t height, Parabola parabola, const Span* columns,
                  uint32_t column_count, float* plane) {
   LineEnvelopes envelopes(height, parabola);
-  WorkBuffer<float> block(uint64_t{kColumnBlock} * height);
-  if (!envelopes.ok() || !block.ok()) return false;
+  // Lines of the block lie a little more than `height` apart: a power-of-two distance would
+  // put the same sample of every line in the same cache set.
+  const uint64_t stride = uint64_t{height} + 16;
+  WorkBuffer<float> block_buffer(kColumnBlock * stride);
+  if (!envelopes.ok() || !block_buffer.ok()) return false;
+  float* block = block_buffer.data();
   for (uint32_t s = 0; s < column_count; ++s) {
     const uint32_t end = min(columns[s].end, width);
     for (uint32_t x0 = columns[s].first; x0 < end; x0 += kColumnBlock) {
       const uint32_t count = min(end - x0, kColumnBlock);
       for (uint32_t y = 0; y < height; ++y) {
         const float* row = plane + uint64_t{y} * width + x0;
-        for (uint32_t j = 0; j < count; ++j) block[uint64_t{j} * height + y] = row[j];
+        for (uint32_t j = 0; j < count; ++j) block[j * stride + y] = row[j];
       }
       for (uint32_t j0 = 0; j0 < count; j0 += EnvelopeBatch::kLines) {
         float* lines[EnvelopeBatch::kLines];
         const uint32_t lines_here = min(count - j0, EnvelopeBatch::kLines);
-        for (uint32_t j = 0; j < lines_here; ++j) lines[j] = block.data() + uint64_t{j0 + j} * height;
+        for (uint32_t j = 0; j < lines_here; ++j) lines[j] = block + (j0 + j) * stride;
         envelopes.run(lines, lines_here);
       }
       for (uint32_t y = 0; y < height; ++y) {
         float* row = plane + uint64_t{y} * width + x0;
-        for (uint32_t j = 0; j < count; ++j) row[j] = block[uint64_t{j} * height + y];
+        for (uint32_t j = 0; j < count; ++j) row[j] = block[j * stride + y];
       }
     }
   }
