@@ -7,10 +7,10 @@
 namespace tw {
 namespace {
 
-// Columns are gathered this many at a time: one 64-byte line of the plane per row when they
-// are adjacent, so that the column pass reads and writes whole cache lines instead of one
-// float of each.
-constexpr uint32_t kColumnBlock = 64;
+// Columns are gathered this many at a time: two 64-byte lines of the plane per row when they
+// are adjacent. Walking down a column touches a new page on every row of a wide plane, so
+// each visit should carry as many columns as the block buffer holds comfortably in cache.
+constexpr uint32_t kColumnBlock = 32;
 
 uint32_t min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
