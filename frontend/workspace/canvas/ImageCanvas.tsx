@@ -3,6 +3,7 @@
 // wheel and keyboard input. It owns no analysis state: it draws its props and reports every
 // change through its callbacks.
 import { useEffect, useImperativeHandle, useLayoutEffect, useMemo, useRef, useState, type Ref } from "react";
+import { flushSync } from "react-dom";
 import type { Roi } from "../../engine-facade/types";
 import { useTexts } from "../../texts";
 import { readRgba, type RgbaData } from "../intake/readRgba";
@@ -121,7 +122,8 @@ export function ImageCanvas(props: ImageCanvasProps) {
     };
   }, []);
 
-  const moves = useMemo(() => frameThrottle((at: ScreenPoint) => send({ type: "move", at })), [send]);
+  // Rendered at once inside the frame callback, so that the frame about to be drawn shows the step.
+  const moves = useMemo(() => frameThrottle((at: ScreenPoint) => flushSync(() => send({ type: "move", at }))), [send]);
   useEffect(() => () => moves.cancel(), [moves]);
 
   // Wheel listeners must not be passive, or the page would scroll while an ROI is resized.
