@@ -23,6 +23,13 @@ async function open(): Promise<CanvasPage> {
   return openCanvasPage(suite, dots);
 }
 
+async function setSlider(c: CanvasPage, name: string, value: number) {
+  await c.page.getByRole("slider", { name }).evaluate((input: HTMLInputElement, v) => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(input, String(v));
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+  }, value);
+}
+
 /** The colour of an ROI's ring at its rightmost point (default radius 20). */
 const ringAt = (c: CanvasPage, cx: number, cy: number, radius = 20) => c.imagePixel(cx + radius, cy);
 
@@ -37,6 +44,26 @@ describe("display", () => {
     await c.press(50, 50);
     expect(await c.canvas.evaluate((layer) => document.activeElement === layer)).toBe(true);
     expect(await c.canvas.evaluate((layer) => getComputedStyle(layer).outlineWidth)).toBe("2px");
+  });
+
+  test("zoom rescales the layers; contrast and brightness filter the image layer only", async () => {
+    const c = await open();
+    const reset = c.button("Reset View");
+    await expect(reset.isDisabled()).resolves.toBe(true);
+    await setSlider(c, "Zoom", 1.5);
+    await setSlider(c, "Contrast", 2);
+    await setSlider(c, "Brightness", 0.5);
+    expect(await c.page.locator(".view-control-value").allTextContents()).toEqual(["150%", "200%", "50%"]);
+    const layers = await c.page.locator(".image-canvas-stage canvas").evaluateAll((all) =>
+      all.map((layer) => [(layer as HTMLCanvasElement).width, getComputedStyle(layer).filter]));
+    expect(layers).toEqual([[1200, "contrast(2) brightness(0.5)"], [1200, "none"]]);
+    // Above zoom 1 the container scrolls both ways within 80 % of the window height.
+    const container = await c.page.locator(".image-canvas").evaluate((el) => [getComputedStyle(el).overflowY, el.getBoundingClientRect().height]);
+    expect(container[0]).toBe("auto");
+    expect(container[1]).toBeLessThanOrEqual(0.8 * 1800);
+    await reset.click();
+    expect(await c.page.locator(".view-control-value").allTextContents()).toEqual(["100%", "100%", "100%"]);
+    await expect(reset.isDisabled()).resolves.toBe(true);
   });
 });
 
