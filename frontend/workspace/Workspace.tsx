@@ -1,6 +1,7 @@
-// The analyzer screen. Rendered by the frame inside its error boundary once the host answers:
-// the upload control until the first image is installed, then the two-column face.
+// The analyzer screen. Rendered by the frame once the host answers: the upload control until the
+// first image is installed, then the two-column face.
 import { useRef } from "react";
+import { ErrorScreen } from "../frame/ErrorScreen";
 import type { ImageCanvasHandle } from "./canvas/ImageCanvas";
 import { UploadControl } from "./intake/UploadControl";
 import { LoadedWorkspace } from "./LoadedWorkspace";
@@ -12,9 +13,14 @@ export function Workspace() {
   const workspace = useWorkspace(canvasRef);
   return (
     <section className="workspace">
-      {workspace.state.image
-        ? <LoadedWorkspace workspace={workspace} canvasRef={canvasRef} />
-        : <UploadControl onFile={(file) => void workspace.openFile(file)} />}
+      {/* The boundary sits below the workspace state: a failed drawing keeps the image, the ROIs
+          and every setting, and Retry draws them again. The frame's own boundary only catches
+          what fails above this one. */}
+      <ErrorScreen>
+        {workspace.state.image
+          ? <LoadedWorkspace workspace={workspace} canvasRef={canvasRef} />
+          : <UploadControl onFile={(file) => void workspace.openFile(file)} />}
+      </ErrorScreen>
     </section>
   );
 }
