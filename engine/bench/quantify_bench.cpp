@@ -3,7 +3,7 @@
 // next to the floor every such call pays (copying the gray image into engine memory).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,19 +17,23 @@ namespace {
 constexpr uint32_t kSide = 4096;
 constexpr uint32_t kColumns = 12, kRows = 8;
 
-// A light membrane with a slow gradient and noise, and dark dots on the grid.
+// A light membrane with a slow gradient and noise, and dark dots on the grid. Integer
+// arithmetic only, so that frontend/bench/quantify.mjs draws the same image for the wasm
+// build.
 std::vector<uint8_t> dot_blot(uint32_t side) {
   std::vector<uint8_t> gray(size_t{side} * side);
-  const float pitch_x = float(side) / kColumns, pitch_y = float(side) / kRows;
-  const float dot = side * 15.0f / 4096;
+  const int64_t dot = std::max<int64_t>(1, (15 * int64_t{side} + 2048) / 4096);
   uint32_t noise = 12345;
   for (uint32_t y = 0; y < side; ++y) {
+    const int64_t cell_y = int64_t{y} * kRows / side;
+    const int64_t dy = 2 * kRows * int64_t{y} - (2 * cell_y + 1) * side;  // 2·rows × offset
     for (uint32_t x = 0; x < side; ++x) {
       noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
-      float fx = x - (std::floor(x / pitch_x) + 0.5f) * pitch_x;
-      float fy = y - (std::floor(y / pitch_y) + 0.5f) * pitch_y;
-      float value = 190 + 40.0f * x / side + float(noise % 9);
-      if (fx * fx + fy * fy <= dot * dot) value -= 120;
+      const int64_t cell_x = int64_t{x} * kColumns / side;
+      const int64_t dx = 2 * kColumns * int64_t{x} - (2 * cell_x + 1) * side;
+      int64_t value = 190 + 40 * int64_t{x} / side + noise % 9;
+      // (dx / 24)² + (dy / 16)² ≤ dot², scaled by 24² × 16².
+      if (dx * dx * 256 + dy * dy * 576 <= dot * dot * 147456) value -= 120;
       gray[size_t{y} * side + x] = static_cast<uint8_t>(value);
     }
   }
@@ -42,8 +46,9 @@ std::vector<uint8_t> roi_grid(uint32_t side) {
   std::memcpy(list.data(), &count, 4);
   for (uint32_t k = 0; k < count; ++k) {
     uint32_t id = k + 1;
-    float record[3] = {(k % kColumns + 0.5f) * side / kColumns, (k / kColumns + 0.5f) * side / kRows,
-                       20.0f * side / 4096};
+    float record[3] = {static_cast<float>((2.0 * (k % kColumns) + 1) * side / (2 * kColumns)),
+                       static_cast<float>((2.0 * (k / kColumns) + 1) * side / (2 * kRows)),
+                       static_cast<float>(20.0 * side / 4096)};
     std::memcpy(list.data() + 4 + 16 * k, &id, 4);
     std::memcpy(list.data() + 8 + 16 * k, record, 12);
   }
