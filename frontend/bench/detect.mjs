@@ -3,11 +3,13 @@
 // side by side with the nearest single-threaded OpenCV pipeline (Debian's python3-opencv:
 // GaussianBlur 5 × 5 with a replicated border, Otsu or a box-mean adaptiveThreshold,
 // a 3 × 3 opening, connectedComponentsWithStats with 4-connectivity) on the same image.
-// Prints milliseconds of CPU per call, the engine memory each method needed, and ratios.
+// Prints milliseconds of CPU per call (the native figures from engine_bench), the engine
+// memory each method needed, and the ratios.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 
 const side = 4096;
 const pixels = side * side;
@@ -70,9 +72,30 @@ function opencv() {
 }
 const baseline = opencv();
 
+/** CPU ms per call of the native build's BM_Detect (built by make engine), by method. */
+function native() {
+  const bench = fileURLToPath(new URL("../../build/engine/engine_bench", import.meta.url));
+  try {
+    const output = execFileSync(bench, ["--benchmark_filter=BM_Detect", "--benchmark_format=json", "--benchmark_min_time=1"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+    const byLabel = {};
+    for (const b of JSON.parse(output).benchmarks) byLabel[b.label] = b.cpu_time;
+    return byLabel;
+  } catch {
+    console.log("native figures unavailable (make engine builds build/engine/engine_bench)");
+    return null;
+  }
+}
+const nativeMs = native();
+
 console.log(`dot detection (wasm in Node ${process.version}), ${side} x ${side}, 8 x 12 dots, CPU ms per call`);
 for (const row of rows) {
   const cv = baseline?.[row.name];
-  const ratio = cv ? `  wasm/OpenCV ${(row.ms / cv.ms).toFixed(2)}  (OpenCV ${cv.ms.toFixed(1)} ms, ${cv.dots} dots)` : "";
-  console.log(`tw_op_d ${row.name.padEnd(9)} ${row.ms.toFixed(1).padStart(8)} ms  ${row.dots} dots  engine memory ${row.peakMiB.toFixed(0)} MiB (${row.workingMiB.toFixed(0)} MiB beyond the input)${ratio}`);
+  const own = nativeMs?.[row.name];
+  console.log(`tw_op_d ${row.name}: ${row.dots} dots, engine memory ${row.peakMiB.toFixed(0)} MiB (${row.workingMiB.toFixed(0)} MiB beyond the input)`);
+  console.log(`  wasm ${row.ms.toFixed(1)} ms` + (own ? `, native ${own.toFixed(1)} ms` : "") + (cv ? `, OpenCV ${cv.ms.toFixed(1)} ms (${cv.dots} components)` : ""));
+  const ratios = [];
+  if (cv) ratios.push(`wasm/OpenCV ${(row.ms / cv.ms).toFixed(2)} (target ≤ 1)`);
+  if (cv && own) ratios.push(`native/OpenCV ${(own / cv.ms).toFixed(2)} (target ≤ 0.5)`);
+  if (own) ratios.push(`wasm/native ${(row.ms / own).toFixed(2)} (target ≤ 1.5)`);
+  if (ratios.length) console.log(`  ${ratios.join(", ")}`);
 }
