@@ -4,7 +4,7 @@ import type { RoiResult } from "../engine-facade/types";
 import { useTexts, workspaceTexts } from "../texts";
 import { composedTexts } from "./composedTexts";
 import type { LabelMap } from "./labelMap";
-import { ParameterHint } from "./ParameterHint";
+import { ParameterHint } from "../workspace/tools/ParameterHint";
 import { basicColumns, technicalColumns, type CellContext, type ResultColumn } from "./resultColumns";
 
 export interface ResultsTableProps {

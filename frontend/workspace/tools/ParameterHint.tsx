@@ -64,7 +64,15 @@ export function ParameterHint({ label, text, placement = "below" }: ParameterHin
         !
       </button>
       {/* Kept in the document while hidden, so that the button stays described by it. */}
-      <span ref={tooltipRef} id={tooltipId} role="tooltip" className="param-hint-tooltip" hidden={!open} style={position}>
+      <span
+        ref={tooltipRef}
+        id={tooltipId}
+        role="tooltip"
+        className="param-hint-tooltip"
+        data-placement={placement}
+        hidden={!open}
+        style={position}
+      >
         {text}
       </span>
     </span>
