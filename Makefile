@@ -39,7 +39,7 @@ $(FUZZ): $(ENGINE_SOURCES) engine/fuzz/boundary_fuzz.cpp scripts/build-fuzz.sh
 # Runs the fuzz target for FUZZ_SECONDS; the corpus it grows stays in build/fuzz/corpus.
 fuzz: bootstrap $(FUZZ)
 	@mkdir -p $(BUILD)/fuzz/corpus
-	@$(FUZZ) -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -rss_limit_mb=4096 $(BUILD)/fuzz/corpus
+	@$(FUZZ) -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -rss_limit_mb=4096 -artifact_prefix=$(BUILD)/fuzz/ $(BUILD)/fuzz/corpus
 
 # ---- interface ---------------------------------------------------------------
 
@@ -70,7 +70,7 @@ test-engine: engine
 test-fuzz: bootstrap $(FUZZ)
 	@echo "==> tests: short fuzz run of the engine boundary"
 	@mkdir -p $(BUILD)/fuzz/corpus
-	@if ! $(FUZZ) -max_total_time=60 -print_final_stats=1 -rss_limit_mb=4096 $(BUILD)/fuzz/corpus >$(BUILD)/fuzz/last-run.log 2>&1; then \
+	@if ! $(FUZZ) -max_total_time=60 -print_final_stats=1 -rss_limit_mb=4096 -artifact_prefix=$(BUILD)/fuzz/ $(BUILD)/fuzz/corpus >$(BUILD)/fuzz/last-run.log 2>&1; then \
 	  tail -n 40 $(BUILD)/fuzz/last-run.log; echo "fuzzing found a fault (log: $(BUILD)/fuzz/last-run.log)"; exit 1; fi
 	@grep -E "stat::number_of_executed_units" $(BUILD)/fuzz/last-run.log
 
