@@ -22,8 +22,8 @@ namespace {
 constexpr float kMinusInfinity = -__builtin_inff();
 
 // Number of apexes removed, from the comparison bits of the top four (bit 3 the top): the
-// count of consecutive set bits from bit 3 down.
-constexpr uint8_t kRemoved[16] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 3, 4};
+// count of consecutive set bits from bit 3 down, 0 to 4.
+uint32_t removed_count(uint32_t bits) { return static_cast<uint32_t>(__builtin_clz(~(bits << 28))); }
 
 constexpr uint32_t kFields = 4;
 
@@ -116,7 +116,7 @@ void EnvelopeBatch::build(float* const* lines, Stack* stacks) const {
     // ((hq + f[q]) − ((a × vf) × vf + f[v])) ÷ (a2 × (qf − vf)).
     const lanes::F32x4 candidates =
         (lanes::splat(key) - keys) / (twice_a_lanes * (qf_lanes - positions));
-    const uint32_t removed = kRemoved[lanes::bitmask(candidates <= boundaries)];
+    const uint32_t removed = removed_count(lanes::bitmask(candidates <= boundaries));
     int32_t k = s.top - static_cast<int32_t>(removed);
     const uint32_t lane = 3 - (removed & 3);
     float z = candidates[lane];

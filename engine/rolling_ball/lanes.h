@@ -16,17 +16,9 @@ inline F32x4 load(const float* at) {
   return v;
 }
 
-inline I32x4 load(const uint32_t* at) {
-  I32x4 v;
-  __builtin_memcpy(&v, at, 16);
-  return v;
-}
-
 inline void store(float* at, F32x4 v) { __builtin_memcpy(at, &v, 16); }
 
 inline F32x4 splat(float value) { return F32x4{value, value, value, value}; }
-
-inline F32x4 to_float(I32x4 v) { return __builtin_convertvector(v, F32x4); }
 
 // Bit i set when lane i of a comparison is true.
 inline uint32_t bitmask(I32x4 comparison) {
