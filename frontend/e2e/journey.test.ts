@@ -1,0 +1,241 @@
+// One user's whole way through the application in Chromium: a sample blot is opened, turned
+// straight, cropped, detected and edited, measured with the rolling ball in OD mode, and its
+// results are copied and downloaded. Screenshots of the main steps go to the temporary folder.
+import { mkdirSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { afterAll, afterEach, beforeAll, expect, test } from "vitest";
+import { startFrameSuite, type FrameSuite } from "./framePage";
+import { healthyHost } from "./testBridge";
+
+const SAMPLES = new URL("../../../shared/samples/", import.meta.url);
+const SAMPLE = "synthetic-dotblot-dark-8x12-dilution-rot3-gradient";
+const SHOTS = join(tmpdir(), "quorvel-journey");
+
+interface TruthDot {
+  id: string;
+  x: number;
+  y: number;
+  relative_amount: number;
+}
+
+interface PlacedRoi {
+  cx: number;
+  cy: number;
+  radius: number;
+}
+
+let suite: FrameSuite;
+beforeAll(async () => {
+  suite = await startFrameSuite();
+  mkdirSync(SHOTS, { recursive: true });
+});
+afterEach(() => expect(suite.pageErrors).toEqual([]));
+afterAll(() => suite?.close());
+
+const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true });
+
+/** The installed image size, e.g. "2400x1600". */
+const imageSize = (page: Page) => page.locator(".workspace-columns").getAttribute("data-image-size");
+
+/** Page coordinates of an image point, with the canvas scrolled into view. */
+async function at(page: Page, x: number, y: number) {
+  const layer = page.locator(".image-canvas-guides");
+  await layer.scrollIntoViewIfNeeded();
+  const box = (await layer.boundingBox())!;
+  const width = Number((await imageSize(page))!.split("x")[0]);
+  const scale = box.width / width;
+  return { x: box.x + x * scale, y: box.y + y * scale };
+}
+
+async function drag(page: Page, from: [number, number], to: [number, number]) {
+  const start = await at(page, ...from);
+  const end = await at(page, ...to);
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  await page.mouse.move(end.x, end.y, { steps: 10 });
+  await page.mouse.up();
+}
+
+/** The current ROI list, read back through a saved template. */
+async function roisOnScreen(page: Page): Promise<PlacedRoi[]> {
+  await page.getByPlaceholder("Template name…").fill("probe");
+  await page.getByRole("button", { name: "Save", exact: true }).click();
+  return page.evaluate(() => {
+    const stored = JSON.parse(localStorage.getItem("tarnwick_roi_templates") ?? "[]") as { name: string; rois: never[] }[];
+    return stored.find((template) => template.name === "probe")?.rois ?? [];
+  });
+}
+
+/** Where a point of the original sample lies after a clockwise turn by `degrees` onto the larger surface. */
+function turned(dot: { x: number; y: number }, degrees: number, from: { w: number; h: number }, to: { w: number; h: number }) {
+  const a = (degrees * Math.PI) / 180;
+  const dx = dot.x - from.w / 2;
+  const dy = dot.y - from.h / 2;
+  return { x: to.w / 2 + dx * Math.cos(a) - dy * Math.sin(a), y: to.h / 2 + dx * Math.sin(a) + dy * Math.cos(a) };
+}
+
+/** Spearman's rank correlation of two equally long lists without ties that matter here. */
+function rankCorrelation(a: number[], b: number[]): number {
+  const ranks = (values: number[]) => {
+    const order = values.map((value, i) => [value, i] as const).sort((p, q) => p[0] - q[0]);
+    const rank: number[] = [];
+    order.forEach(([, i], r) => (rank[i] = r));
+    return rank;
+  };
+  const ra = ranks(a);
+  const rb = ranks(b);
+  const n = a.length;
+  const d2 = ra.reduce((sum, r, i) => sum + (r - rb[i]!) ** 2, 0);
+  return 1 - (6 * d2) / (n * (n * n - 1));
+}
+
+test("open a sample, straighten, crop, detect, edit, measure with the rolling ball in OD, copy and download", async () => {
+  const page = await suite.open({ bridge: healthyHost, viewport: { width: 1440, height: 1100 } });
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(page.url()).origin });
+  const dialogs: string[] = [];
+  page.on("dialog", (dialog) => {
+    dialogs.push(dialog.message());
+    void dialog.accept();
+  });
+  const button = (name: string) => page.getByRole("button", { name, exact: true });
+  const countLine = page.locator(".workspace-roi-count");
+  await button("English").click();
+
+  // 1. Open the sample.
+  const truth = (JSON.parse(readFileSync(new URL(`${SAMPLE}.json`, SAMPLES), "utf8")) as { dots: TruthDot[] }).dots;
+  await page.locator('[data-testid="upload-input"]').setInputFiles({
+    name: `${SAMPLE}.png`, mimeType: "image/png", buffer: readFileSync(new URL(`${SAMPLE}.png`, SAMPLES)),
+  });
+  await page.waitForSelector('.workspace-columns[data-image-size="2400x1600"]');
+  await expect.poll(() => page.locator(".results-area").textContent()).toBe("No image loaded");
+  await shot(page, "1-opened");
+
+  // 2. The rows rise 3° to the right: a clockwise turn of 3° makes them level.
+  const field = page.locator(".rotation-controls__field");
+  await field.fill("3");
+  await field.press("Enter");
+  await page.waitForSelector('.workspace-columns[data-image-size="2481x1724"]');
+  await shot(page, "2-straightened");
+
+  // 3. Crop to the membrane.
+  const crop = { x: 240, y: 160, w: 2000, h: 1400 };
+  await button("✂️ Crop").click();
+  await drag(page, [crop.x, crop.y], [crop.x + crop.w, crop.y + crop.h]);
+  await expect.poll(() => page.locator(".crop-bar__size").textContent()).toMatch(/^\d+×\d+ px$/);
+  await button("Confirm Crop").click();
+  await expect.poll(() => imageSize(page), { timeout: 20_000 }).not.toBe("2481x1724");
+  // Pointer positions are whole page pixels, so the corners land within a display pixel.
+  const [cropWidth, cropHeight] = (await imageSize(page))!.split("x").map(Number);
+  expect(Math.abs(cropWidth! - crop.w)).toBeLessThan(4);
+  expect(Math.abs(cropHeight! - crop.h)).toBeLessThan(4);
+  await shot(page, "3-cropped");
+
+  // 4. Automatic detection finds the dots where the sample's truth puts them.
+  await button("🔍 Auto Detect").click();
+  await countLine.waitFor();
+  expect(dialogs).toEqual([]);
+  const detected = await roisOnScreen(page);
+  const place = (dot: TruthDot) => {
+    const p = turned(dot, 3, { w: 2400, h: 1600 }, { w: 2481, h: 1724 });
+    return { x: p.x - crop.x, y: p.y - crop.y };
+  };
+  const matches = truth.flatMap((dot) => {
+    const p = place(dot);
+    const index = detected.findIndex((roi) => Math.hypot(roi.cx - p.x, roi.cy - p.y) < 10);
+    return index < 0 ? [] : [{ dot, index }];
+  });
+  // The dark rows and the first dilutions are found; the faintest dots and the blank column need not be.
+  expect(matches.length).toBeGreaterThanOrEqual(48);
+  // Straightened: the dots of one row lie level.
+  for (const row of "ABCDEFGH") {
+    const ys = matches.filter((m) => m.dot.id.startsWith(row)).map((m) => detected[m.index]!.cy);
+    if (ys.length > 1) expect(Math.max(...ys) - Math.min(...ys), `row ${row}`).toBeLessThan(12);
+  }
+  expect(await countLine.textContent()).toBe(`${detected.length} ROIs`);
+  await shot(page, "4-detected");
+
+  // 5. Edit: add an ROI on empty membrane, move it, undo and redo.
+  const spot: [number, number] = [1900, 1330];
+  await button("➕ Add ROI").click();
+  const added = await at(page, ...spot);
+  await page.mouse.click(added.x, added.y);
+  await button("➕ Add ROI").click();
+  await expect.poll(() => countLine.textContent()).toBe(`${detected.length + 1} ROIs`);
+  await drag(page, spot, [spot[0] - 60, spot[1] - 20]);
+  const lastRoi = async () => (await roisOnScreen(page)).at(-1)!;
+  const near = (roi: PlacedRoi, x: number, y: number) => Math.hypot(roi.cx - x, roi.cy - y) < 4;
+  expect(near(await lastRoi(), spot[0] - 60, spot[1] - 20)).toBe(true);
+  await button("↩ Undo").click();
+  expect(near(await lastRoi(), ...spot)).toBe(true);
+  await button("↩ Undo").click();
+  await expect.poll(() => countLine.textContent()).toBe(`${detected.length} ROIs`);
+  await button("↪ Redo").click();
+  await button("↪ Redo").click();
+  expect(near(await lastRoi(), spot[0] - 60, spot[1] - 20)).toBe(true);
+  const rowCount = detected.length + 1;
+  expect(await page.locator(".result-row").count()).toBe(rowCount);
+  await shot(page, "5-edited");
+
+  // 6. Rolling ball and OD.
+  const signals = () => page.locator(".result-row td:nth-child(2)").allTextContents();
+  const annular = await signals();
+  await page.getByRole("button", { name: /Advanced Settings/ }).click();
+  await button("Rolling Ball").click();
+  await expect.poll(signals).not.toEqual(annular);
+  await button("Optical Density (OD)").click();
+  const results = page.locator(".results-area");
+  await results.getByRole("button", { name: "Show technical columns" }).click();
+  const headers = await results.locator("thead tr").first().locator(".header-label").allTextContents();
+  expect(headers).toEqual(["#", "Signal", "Relative %", "⚠️", "RawIntDen", "OD", "Technical columns"]);
+  // The results area in both languages, scrolled sideways to the technical columns too.
+  const scroller = results.locator(".results-table-scroller");
+  for (const language of ["en", "zh"]) {
+    if (language === "zh") await button("繁體中文").click();
+    await scroller.evaluate((element) => element.scrollTo({ left: 0 }));
+    await results.screenshot({ path: join(SHOTS, `6-results-${language}.png`) });
+    await scroller.evaluate((element) => element.scrollTo({ left: element.scrollWidth }));
+    await results.screenshot({ path: join(SHOTS, `6-results-${language}-technical.png`) });
+  }
+  await button("English").click();
+
+  // 7. Read the table: the signal follows the amount of material in each dot.
+  const table = await results.locator("tbody tr").evaluateAll((rows) =>
+    rows.map((row) => [...row.querySelectorAll("td")].map((cell) => cell.textContent ?? "")));
+  expect(table).toHaveLength(rowCount);
+  const signal = (index: number) => Number(table[index]![1]);
+  const withSignal = matches.filter((m) => m.dot.relative_amount > 0);
+  expect(rankCorrelation(withSignal.map((m) => m.dot.relative_amount), withSignal.map((m) => signal(m.index)))).toBeGreaterThan(0.9);
+
+  // 8. Copy APA: n and the mean and deviation of the signals on screen.
+  await button("Copy APA").click();
+  await expect.poll(() => page.locator(".export-bar button").first().textContent()).toBe("Copied");
+  const apa = await page.evaluate(() => navigator.clipboard.readText());
+  const parts = /^Dot blot analysis: n = (\d+), Mean signal = (-?[\d.]+) ± ([\d.]+)$/.exec(apa);
+  expect(parts, apa).not.toBeNull();
+  const values = table.map((_, i) => signal(i));
+  const mean = values.reduce((sum, v) => sum + v, 0) / values.length;
+  const deviation = Math.sqrt(values.reduce((sum, v) => sum + (v - mean) ** 2, 0) / values.length);
+  expect(Number(parts![1])).toBe(rowCount);
+  // The table shows two decimals; the sentence is made from the unrounded signals.
+  expect(Math.abs(Number(parts![2]) - mean)).toBeLessThan(0.01);
+  expect(Math.abs(Number(parts![3]) - deviation)).toBeLessThan(0.01);
+
+  // 9. Download the CSV: the same numbers as the table.
+  const [download] = await Promise.all([page.waitForEvent("download"), button("Download CSV").click()]);
+  expect(download.suggestedFilename()).toBe("quorvel-analysis.csv");
+  const bytes = readFileSync(await download.path());
+  expect([...bytes.subarray(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
+  const lines = bytes.subarray(3).toString("utf8").split("\n");
+  expect(lines[0]).toBe("ROI,Type,Mean,Signal,IntDen,Background,Corrected,Relative%,OD,RawIntDen,CTCF,Saturated%");
+  const fromFile = lines.slice(1).map((line) => {
+    const [roi, type, mean, signal, intDen, background, corrected, relative, od, rawIntDen, ctcf, saturated] = line.split(",");
+    // In the order of the table's cells: #, Signal, Relative %, ⚠️, RawIntDen, OD, Mean, Bg, IntDen, CTCF.
+    const sign = Number(saturated) >= 5 ? "⚠️" : "";
+    return [type === "standard" ? `${roi} ★` : roi, signal, `${relative}%`, sign, rawIntDen, od === "" ? "—" : od, mean, background, intDen, ctcf, corrected];
+  });
+  expect(fromFile.map((row) => row.slice(0, 10))).toEqual(table);
+  expect(fromFile.every((row) => row[10] === row[1])).toBe(true);
+  await shot(page, "7-exported");
+});
