@@ -1,0 +1,170 @@
+// The release executable with the real interface embedded, driven through WebKitWebDriver under
+// Xvfb the way a user goes: the workbench after the host's answer, the language button, a
+// sample measured by the engine, the APA sentence on the display's clipboard and the CSV that
+// the host saves in the Downloads folder.
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "test_server.h"
+#include "webdriver_client.h"
+
+namespace quorvel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* element_key = "element-6066-11e4-a52e-4f735466cecf";
+// Bright dots on a dark camera frame, 3 × 4; automatic detection finds all twelve.
+constexpr const char* sample_name = "synthetic-chemilum-light-on-dark-3x4-8bit-export.png";
+
+// The element the XPath names, once it exists.
+std::string find(WebDriverSession& session, const std::string& xpath) {
+  std::string id;
+  bool found = eventually(
+      [&] {
+        try {
+          id = session.call("POST", "/element", {{"using", "xpath"}, {"value", xpath}})[element_key];
+          return true;
+        } catch (const std::exception&) {
+          return false;
+        }
+      },
+      20000);
+  if (!found) throw std::runtime_error("no element " + xpath);
+  return id;
+}
+
+void click(WebDriverSession& session, const std::string& xpath) {
+  session.call("POST", "/element/" + find(session, xpath) + "/click");
+}
+
+std::string button(const std::string& text) { return "//button[normalize-space()='" + text + "']"; }
+
+bool page_says(WebDriverSession& session, const std::string& script) {
+  try {
+    return session.run(script) == true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The text on the CLIPBOARD selection of the display, read as another application would.
+std::string clipboard_text() {
+  if (!gtk_init_check(nullptr, nullptr)) return "(no display)";
+  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  std::string result = text ? text : "(empty)";
+  g_free(text);
+  return result;
+}
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string field; std::getline(cells, field, ',');) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+TEST(RealInterface, ShowsTheWorkbenchMeasuresASampleCopiesAndSavesTheTable) {
+  TempDir home;
+  fs::path config = home.path() / "config";
+  write_file(config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
+  fs::create_directories(home.path() / "cache");
+  int port = free_local_port();
+  ChildProcess driver({WEBDRIVER_PATH, "--port=" + std::to_string(port)},
+                      {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + config.string(),
+                       "XDG_DATA_HOME=" + (home.path() / "data").string(),
+                       "XDG_CACHE_HOME=" + (home.path() / "cache").string()});
+  ASSERT_TRUE(eventually(
+      [&] {
+        try {
+          return webdriver_call(port, "GET", "/status").value("ready", false);
+        } catch (const std::exception&) {
+          return false;
+        }
+      },
+      10000));
+  WebDriverSession session(port, RELEASE_HOST_PATH);
+
+  // The frame probes the host through the bridge and, answered, shows the workbench.
+  ASSERT_TRUE(eventually([&] { return page_says(session, "return !!document.querySelector('.workbench');"); }, 20000));
+  EXPECT_EQ(session.run("return document.querySelector('.frame-center') === null;"), true)
+      << "the runtime-unavailable screen shows";
+  EXPECT_EQ(session.run("return document.documentElement.dataset.theme;"), "light");
+
+  // Chinese at start; the language button switches every text to English.
+  EXPECT_EQ(session.run("return document.querySelector('.workbench__footer').textContent;"),
+            "影像與量化結果皆保留在這台電腦上。");
+  click(session, button("English"));
+  find(session, button("繁體中文"));
+  EXPECT_EQ(session.run("return document.querySelector('.workbench__footer').textContent;"),
+            "Images and quantitative results stay on this computer.");
+
+  // The engine measures a sample chosen through the file input.
+  std::string input = find(session, "//input[@data-testid='upload-input']");
+  session.call("POST", "/element/" + input + "/value", {{"text", (fs::path(SAMPLES_DIR) / sample_name).string()}});
+  find(session, "//canvas[@aria-label='Dot blot image and ROI editing canvas']");
+  click(session, button("🔍 Auto Detect"));
+  ASSERT_TRUE(eventually(
+      [&] {
+        return page_says(session, "const line = document.querySelector('.workspace-roi-count');"
+                                  "return line !== null && line.textContent === '12 ROIs';");
+      },
+      30000));
+  click(session, "//button[starts-with(normalize-space(), '⚙️ Advanced Settings')]");
+  click(session, button("Rolling Ball"));
+  click(session, button("Optical Density (OD)"));
+  find(session, "//th[.//span[@class='header-label' and text()='OD']]");
+  json table = session.run(
+      "return [...document.querySelectorAll('.results-table tbody tr')]"
+      "  .map((row) => [...row.cells].map((cell) => cell.textContent));");
+  ASSERT_EQ(table.size(), 12u);
+
+  // The sentence reaches the display's clipboard, where other applications paste from.
+  click(session, button("Copy APA"));
+  find(session, button("Copied"));
+  const std::string opening = "Dot blot analysis: n = 12, Mean signal = ";
+  std::string copied = clipboard_text();
+  ASSERT_TRUE(copied.starts_with(opening)) << copied;
+  double sum = 0;
+  for (const json& cells : table) sum += std::stod(cells[1].get<std::string>());
+  // The table shows the signals rounded to two decimals.
+  EXPECT_NEAR(std::stod(copied.substr(opening.size())), sum / 12, 0.01) << copied;
+
+  // The host saves the download under its suggested name: the numbers of the table.
+  click(session, button("Download CSV"));
+  fs::path saved = home.path() / "Downloads" / "quorvel-analysis.csv";
+  ASSERT_TRUE(eventually([&] { return fs::exists(saved) && fs::file_size(saved) > 0; }, 10000));
+  std::string bytes = read_file(saved);
+  ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(bytes.back(), '\n');
+  auto rows = csv_rows(bytes.substr(3));
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"ROI", "Type", "Mean", "Signal", "IntDen", "Background", "Corrected",
+                                               "Relative%", "OD", "RawIntDen", "CTCF", "Saturated%"}));
+  for (std::size_t i = 0; i < 12; ++i) {
+    const auto& row = rows[i + 1];
+    const json& cells = table[i];
+    // Table: #, Signal, Relative %, ⚠️, RawIntDen, OD.
+    EXPECT_EQ(row[0], cells[0]) << i;
+    EXPECT_EQ(row[3], cells[1]) << i;
+    EXPECT_EQ(row[7] + "%", cells[2]) << i;
+    EXPECT_EQ(row[9], cells[4]) << i;
+    EXPECT_EQ(row[8].empty() ? "—" : row[8], cells[5]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::testing
