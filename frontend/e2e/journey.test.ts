@@ -1,6 +1,6 @@
 // One user's whole way through the application in Chromium: a sample blot is opened, turned
-// straight, cropped, detected and edited, measured with the rolling ball in OD mode, and its
-// results are copied and downloaded. Screenshots of the main steps go to the temporary folder.
+// straight, cropped, detected and edited, covered by a named grid, measured with the rolling ball
+// in OD mode, and its results are copied and downloaded. Screenshots of the main steps go to the temporary folder.
 import { mkdirSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -91,7 +91,7 @@ function rankCorrelation(a: number[], b: number[]): number {
   return 1 - (6 * d2) / (n * (n * n - 1));
 }
 
-test("open a sample, straighten, crop, detect, edit, measure with the rolling ball in OD, copy and download", async () => {
+test("open a sample, straighten, crop, detect, edit, lay a grid, measure with the rolling ball in OD, copy and download", async () => {
   const page = await suite.open({ bridge: healthyHost, viewport: { width: 1440, height: 1100 } });
   await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(page.url()).origin });
   const dialogs: string[] = [];
@@ -174,12 +174,36 @@ test("open a sample, straighten, crop, detect, edit, measure with the rolling ba
   await button("↪ Redo").click();
   await button("↪ Redo").click();
   expect(near(await lastRoi(), spot[0] - 60, spot[1] - 20)).toBe(true);
-  const rowCount = detected.length + 1;
-  expect(await page.locator(".result-row").count()).toBe(rowCount);
+  expect(await page.locator(".result-row").count()).toBe(detected.length + 1);
   await shot(page, "5-edited");
 
-  // 6. Rolling ball and OD.
-  const signals = () => page.locator(".result-row td:nth-child(2)").allTextContents();
+  // 6. A named 8 × 12 grid spanned between the dots A1 and H12 replaces the list.
+  await button("📐 Grid").click();
+  await page.getByRole("spinbutton", { name: "Rows" }).fill("8");
+  await page.getByRole("spinbutton", { name: "Cols" }).fill("12");
+  await button("🎯 Set 2 Points").click();
+  const byId = new Map(truth.map((dot) => [dot.id, dot]));
+  for (const id of ["A1", "H12"]) {
+    const corner = place(byId.get(id)!);
+    const point = await at(page, corner.x, corner.y);
+    await page.keyboard.down("Alt");
+    await page.mouse.click(point.x, point.y);
+    await page.keyboard.up("Alt");
+  }
+  await button("Generate Grid (8×12 = 96 ROIs)").click();
+  await expect.poll(() => countLine.textContent()).toBe("96 ROIs");
+  const grid = await roisOnScreen(page);
+  // Each ROI lies on the dot of its name.
+  const labels = await page.locator(".result-row td:nth-child(2)").allTextContents();
+  expect(labels.slice(0, 3)).toEqual(["A1", "A2", "A3"]);
+  labels.forEach((label, i) => {
+    const dot = place(byId.get(label)!);
+    expect(Math.hypot(grid[i]!.cx - dot.x, grid[i]!.cy - dot.y), label).toBeLessThan(8);
+  });
+  await shot(page, "6-grid");
+
+  // 7. Rolling ball and OD.
+  const signals = () => page.locator(".result-row td:nth-child(3)").allTextContents();
   const annular = await signals();
   await page.getByRole("button", { name: /Advanced Settings/ }).click();
   await button("Rolling Ball").click();
@@ -188,54 +212,60 @@ test("open a sample, straighten, crop, detect, edit, measure with the rolling ba
   const results = page.locator(".results-area");
   await results.getByRole("button", { name: "Show technical columns" }).click();
   const headers = await results.locator("thead tr").first().locator(".header-label").allTextContents();
-  expect(headers).toEqual(["#", "Signal", "Relative %", "⚠️", "RawIntDen", "OD", "Technical columns"]);
+  expect(headers).toEqual(["#", "Label", "Signal", "Relative %", "⚠️", "RawIntDen", "OD", "Technical columns"]);
   // The results area in both languages, scrolled sideways to the technical columns too.
   const scroller = results.locator(".results-table-scroller");
   for (const language of ["en", "zh"]) {
     if (language === "zh") await button("繁體中文").click();
     await scroller.evaluate((element) => element.scrollTo({ left: 0 }));
-    await results.screenshot({ path: join(SHOTS, `6-results-${language}.png`) });
+    await results.screenshot({ path: join(SHOTS, `7-results-${language}.png`) });
     await scroller.evaluate((element) => element.scrollTo({ left: element.scrollWidth }));
-    await results.screenshot({ path: join(SHOTS, `6-results-${language}-technical.png`) });
+    await results.screenshot({ path: join(SHOTS, `7-results-${language}-technical.png`) });
   }
   await button("English").click();
 
-  // 7. Read the table: the signal follows the amount of material in each dot.
+  // 8. Read the table: the signal follows the amount of material in each dot.
   const table = await results.locator("tbody tr").evaluateAll((rows) =>
     rows.map((row) => [...row.querySelectorAll("td")].map((cell) => cell.textContent ?? "")));
-  expect(table).toHaveLength(rowCount);
-  const signal = (index: number) => Number(table[index]![1]);
-  const withSignal = matches.filter((m) => m.dot.relative_amount > 0);
-  expect(rankCorrelation(withSignal.map((m) => m.dot.relative_amount), withSignal.map((m) => signal(m.index)))).toBeGreaterThan(0.9);
+  expect(table).toHaveLength(96);
+  const values = table.map((cells) => Number(cells[2]));
+  const amounts = labels.map((label) => byId.get(label)!.relative_amount);
+  const loaded = values.filter((_, i) => amounts[i]! > 0);
+  expect(rankCorrelation(amounts.filter((amount) => amount > 0), loaded)).toBeGreaterThan(0.95);
+  const blanks = values.filter((_, i) => amounts[i] === 0);
+  expect(blanks).toHaveLength(8);
+  expect(Math.max(...blanks)).toBeLessThan(Math.max(...loaded) / 20);
 
-  // 8. Copy APA: n and the mean and deviation of the signals on screen.
+  // 9. Copy APA: n and the mean and deviation of the signals on screen.
   await button("Copy APA").click();
   await expect.poll(() => page.locator(".export-bar button").first().textContent()).toBe("Copied");
   const apa = await page.evaluate(() => navigator.clipboard.readText());
   const parts = /^Dot blot analysis: n = (\d+), Mean signal = (-?[\d.]+) ± ([\d.]+)$/.exec(apa);
   expect(parts, apa).not.toBeNull();
-  const values = table.map((_, i) => signal(i));
   const mean = values.reduce((sum, v) => sum + v, 0) / values.length;
   const deviation = Math.sqrt(values.reduce((sum, v) => sum + (v - mean) ** 2, 0) / values.length);
-  expect(Number(parts![1])).toBe(rowCount);
+  expect(Number(parts![1])).toBe(96);
   // The table shows two decimals; the sentence is made from the unrounded signals.
   expect(Math.abs(Number(parts![2]) - mean)).toBeLessThan(0.01);
   expect(Math.abs(Number(parts![3]) - deviation)).toBeLessThan(0.01);
 
-  // 9. Download the CSV: the same numbers as the table.
+  // 10. Download the CSV: the same numbers as the table.
   const [download] = await Promise.all([page.waitForEvent("download"), button("Download CSV").click()]);
   expect(download.suggestedFilename()).toBe("quorvel-analysis.csv");
   const bytes = readFileSync(await download.path());
   expect([...bytes.subarray(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
   const lines = bytes.subarray(3).toString("utf8").split("\n");
-  expect(lines[0]).toBe("ROI,Type,Mean,Signal,IntDen,Background,Corrected,Relative%,OD,RawIntDen,CTCF,Saturated%");
+  expect(lines[0]).toBe("ROI,Label,Type,Mean,Signal,IntDen,Background,Corrected,Relative%,OD,RawIntDen,CTCF,Saturated%");
   const fromFile = lines.slice(1).map((line) => {
-    const [roi, type, mean, signal, intDen, background, corrected, relative, od, rawIntDen, ctcf, saturated] = line.split(",");
-    // In the order of the table's cells: #, Signal, Relative %, ⚠️, RawIntDen, OD, Mean, Bg, IntDen, CTCF.
+    const [roi, label, type, mean, signal, intDen, background, corrected, relative, od, rawIntDen, ctcf, saturated] = line.split(",");
+    // In the order of the table's cells: #, Label, Signal, Relative %, ⚠️, RawIntDen, OD, Mean, Bg, IntDen, CTCF.
     const sign = Number(saturated) >= 5 ? "⚠️" : "";
-    return [type === "standard" ? `${roi} ★` : roi, signal, `${relative}%`, sign, rawIntDen, od === "" ? "—" : od, mean, background, intDen, ctcf, corrected];
+    return [
+      type === "standard" ? `${roi} ★` : roi, label === "" ? "—" : label, signal, `${relative}%`, sign, rawIntDen,
+      od === "" ? "—" : od, mean, background, intDen, ctcf, corrected,
+    ];
   });
-  expect(fromFile.map((row) => row.slice(0, 10))).toEqual(table);
-  expect(fromFile.every((row) => row[10] === row[1])).toBe(true);
-  await shot(page, "7-exported");
+  expect(fromFile.map((row) => row.slice(0, 11))).toEqual(table);
+  expect(fromFile.every((row) => row[11] === row[2])).toBe(true);
+  await shot(page, "8-exported");
 });
