@@ -93,6 +93,7 @@ test-host: host
 # ---- benchmarks --------------------------------------------------------------
 
 bench: engine host
+	@scripts/bootstrap.sh --bench
 	@echo "==> benchmarks: engine (native)"
 	@$(ENGINE_NATIVE)/engine_bench
 	@echo "==> benchmarks: engine (wasm in Node) and interface"

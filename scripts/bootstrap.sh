@@ -11,8 +11,12 @@ debian_packages=(
   # tests and benchmarks
   libgtest-dev libbenchmark-dev chromium xvfb xauth webkit2gtk-driver minisign openssl clang-tools libclang-rt-14-dev
   # Chinese interface texts
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-noto-color-emoji
 )
+# The benchmarks compare some kernels with a reference library's.
+if [[ "${1:-}" == "--bench" ]]; then
+  debian_packages+=(python3-opencv python3-numpy)
+fi
 
 missing=()
 for package in "${debian_packages[@]}"; do

@@ -41,5 +41,8 @@ time("copy-in round (alloc, copy 64 MiB, free)", 10, () => {
   e.tw_op_free(p, rgba.length);
 });
 
+// The facade conversion against its copy floor.
+await import("./grayscale.mjs");
+
 // Interface start-up and the size of the built interface.
 await import("./pageLoad.mjs");
