@@ -22,6 +22,7 @@ namespace {
 
 constexpr uint8_t kCanary = 0xC3;
 constexpr uint32_t kGuardBytes = 64;
+constexpr uint64_t kMaxBlock = 1u << 20;
 
 // Reads fuzzer bytes as a stream; past the end it answers zeros.
 class Input {
@@ -62,6 +63,11 @@ class Caller {
   uint32_t input(Input& in, uint64_t size) { return block(in, size, false).pointer; }
   // An output block, followed by a guard that no operation may touch.
   uint32_t output(Input& in, uint64_t size) { return block(in, size, true).pointer; }
+  // The output of an operation without a capacity argument, which may write all `size`
+  // bytes: one too large for a block is passed as no block at all, not as a smaller one.
+  uint32_t whole_output(Input& in, uint64_t size) {
+    return size > kMaxBlock ? 0 : output(in, size);
+  }
   void check_guards() const {
     for (const Block& b : outputs_) {
       const uint8_t* guard = tw::memory::address(b.pointer) + b.size;
@@ -73,7 +79,7 @@ class Caller {
 
  private:
   Block block(Input& in, uint64_t size, bool is_output) {
-    if (size > (1u << 20)) size = 1u << 20;
+    if (size > kMaxBlock) size = kMaxBlock;
     Block b;
     b.size = static_cast<uint32_t>(size);
     b.pointer = tw_op_alloc(static_cast<int32_t>(b.size + kGuardBytes));
@@ -127,7 +133,7 @@ void fuzz_one(Input& in) {
       uint64_t pixels = uint64_t{w} * h;
       uint32_t length = declared(in, 4 * pixels);
       uint32_t rgba = caller.input(in, length);
-      uint32_t out = caller.output(in, pixels);
+      uint32_t out = caller.whole_output(in, pixels);
       run(caller, static_cast<uint32_t>(pixels), [&] { return tw_op_g(rgba, length, w, h, out); });
       break;
     }
@@ -141,6 +147,9 @@ void fuzz_one(Input& in) {
     case 3: {  // tw_op_d
       uint32_t w = in.dimension(), h = in.dimension();
       uint32_t length = declared(in, uint64_t{w} * h);
+      // Large images are offered with a wrong length only: a whole detection on them costs
+      // too much per input, and their arithmetic is that of the small ones.
+      if (uint64_t{w} * h > (1u << 16) && length == uint64_t{w} * h) ++length;
       // Slider sensitivities most of the time, now and then any bit pattern (NaN, ±∞, …).
       uint8_t pick = in.u8();
       float slider = 0.3f + 0.05f * (pick % 15);
@@ -158,6 +167,9 @@ void fuzz_one(Input& in) {
     }
     case 4: {  // tw_op_t: any answer is a threshold
       uint32_t length = in.u8() % 8 == 0 ? in.u32() : in.u8() * 37u;
+      // Long lengths are offered beyond the end of the memory only: a histogram of
+      // megabytes per input costs too much, and it counts bytes like a short one.
+      if (length > (1u << 16)) length |= 1u << 31;
       uint32_t method = in.u8() % 8 == 0 ? in.u32() : in.u8() % 6;
       uint32_t gray = caller.input(in, length);
       run(caller, 255, [&] { return tw_op_t(gray, length, method); });
@@ -167,8 +179,9 @@ void fuzz_one(Input& in) {
       uint32_t w = in.dimension(), h = in.dimension();
       uint64_t pixels = uint64_t{w} * h;
       uint32_t length = declared(in, pixels);
+      if (pixels > (1u << 16) && length == pixels) ++length;  // as for tw_op_d
       uint32_t mask = caller.input(in, length);
-      uint32_t out = caller.output(in, pixels);
+      uint32_t out = caller.whole_output(in, pixels);
       run(caller, static_cast<uint32_t>(pixels), [&] { return tw_op_m(mask, length, w, h, out); });
       break;
     }
@@ -220,7 +233,7 @@ void fuzz_one(Input& in) {
       if (pixels > (1u << 16) && length == pixels) ++length;  // as for tw_op_d
       uint32_t radius = in.u8() % 8 == 0 ? in.u32() : in.u8() % 64;
       uint32_t gray = caller.input(in, length);
-      uint32_t out = caller.output(in, pixels);
+      uint32_t out = caller.whole_output(in, pixels);
       run(caller, static_cast<uint32_t>(pixels), [&] { return tw_op_r(gray, length, w, h, radius, out); });
       break;
     }
