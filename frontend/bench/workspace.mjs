@@ -2,7 +2,7 @@
 // 4096 × 4096 PNG (decode, RGBA read, gray image, polarity) and one quantification of 96 ROIs
 // after a change, with each background method. The interface reports both as user-timing
 // measures ("quorvel:install", "quorvel:quantify"), which are observed here.
-// Run: node workspace/bench/workspaceBench.mjs (after `npx vite build`).
+// Run: node bench/workspace.mjs (after `npx vite build`).
 import { createReadStream, existsSync, mkdtempSync, rmSync, statSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -15,7 +15,7 @@ const SIDE = 4096;
 const INSTALL_RUNS = 5;
 const QUANTIFY_RUNS = { annular: 20, "rolling-ball": 6 };
 
-const distDir = fileURLToPath(new URL("../../dist/", import.meta.url));
+const distDir = fileURLToPath(new URL("../dist/", import.meta.url));
 if (!existsSync(join(distDir, "index.html"))) throw new Error("dist/ is not built: run npx vite build");
 
 // ---- a 4096 × 4096 PNG of 8 × 12 dark dots with a little texture ----------------------------
