@@ -12,8 +12,10 @@ mkdir -p "$objects_dir" "$(dirname "$out")"
 initial_memory=$((17 * 65536))
 stack_bytes=$((512 * 1024))
 
+# 128-bit SIMD lets the compiler widen per-pixel loops; each lane keeps its own order of
+# operations, so the results stay those of the scalar native build.
 flags=(--target=wasm32 -std=c++20 -O2 -ffreestanding -nostdlib -fno-exceptions -fno-rtti
-       -ffp-contract=off -fno-fast-math -mbulk-memory -mnontrapping-fptoint -msign-ext
+       -ffp-contract=off -fno-fast-math -mbulk-memory -mnontrapping-fptoint -msign-ext -msimd128
        -Wall -Wextra -Werror -Iengine)
 
 objects=()
