@@ -3,30 +3,15 @@
 // re-quantifies all 96 ROIs. Prints, for the annular and the rolling-ball background, the median
 // and 95th percentile of the work per displayed step (the frame callback that applies the
 // step, rendering and quantification included) and of the interval between displayed steps.
-import { createReadStream, existsSync, mkdtempSync, rmSync, statSync } from "node:fs";
-import { createServer } from "node:http";
-import { tmpdir } from "node:os";
-import { extname, join, normalize, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { launchBrowser, serveDist } from "../e2e/browser.mjs";
 
 const SIDE = 4096;
 // The rolling-ball background of the whole image is computed afresh for every step, which takes
 // far longer than a frame, so its drag has fewer moves.
 const STEPS = { annular: 120, "rolling-ball": 12 };
-const distDir = fileURLToPath(new URL("../dist/", import.meta.url));
-if (!existsSync(join(distDir, "index.html"))) throw new Error("dist/ is not built: run make dist");
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
-const server = createServer((request, response) => {
-  const path = decodeURIComponent(new URL(request.url ?? "/", "http://x").pathname);
-  const file = resolve(distDir, normalize(`.${path === "/" ? "/index.html" : path}`));
-  if (!file.startsWith(distDir) || !existsSync(file) || !statSync(file).isFile()) return response.writeHead(404).end();
-  response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" });
-  createReadStream(file).pipe(response);
-});
-await new Promise((done) => server.listen(0, "127.0.0.1", done));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const server = await serveDist();
+const { url } = server;
 
 // 96 ROIs on an 8 × 12 grid over the image, stored as a template so one press applies them.
 const rois = [];
@@ -37,13 +22,8 @@ for (let row = 0; row < 8; row++) {
 }
 const template = [{ name: "bench", rois, defaultRadius: 60, createdAt: 0 }];
 
-const profile = mkdtempSync(join(tmpdir(), "quorvel-bench-"));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  viewport: { width: 1440, height: 1400 },
-  args: ["--no-sandbox", "--disable-background-networking", "--disable-component-update"],
-});
+const browser = await launchBrowser({ viewport: { width: 1440, height: 1400 } });
+const { context } = browser;
 
 try {
   const page = context.pages()[0] ?? (await context.newPage());
@@ -110,9 +90,8 @@ try {
   }
   console.log("one display frame at 60 Hz: 16.7 ms");
 } finally {
-  await context.close();
-  rmSync(profile, { recursive: true, force: true });
-  server.close();
+  await browser.close();
+  await server.close();
 }
 
 /** Drags ROI 1 (at image point 300, 400) to the right across the image and back. */

@@ -2,20 +2,14 @@
 // with a host bridge that answers at once; then the size of the built interface, raw and
 // Brotli-compressed as the host embeds it. Prints figures; asserts nothing.
 import { readFileSync, readdirSync, statSync } from "node:fs";
-import { createServer } from "node:http";
 import { extname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliCompressSync, constants as zlib } from "node:zlib";
 import { chromium } from "playwright-core";
+import { CHROMIUM_ARGS, serveDist } from "../e2e/browser.mjs";
 
 const RUNS = 15;
 const distDir = fileURLToPath(new URL("../dist/", import.meta.url));
-const contentTypes = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript; charset=utf-8",
-  ".css": "text/css; charset=utf-8",
-  ".wasm": "application/wasm",
-};
 // The baseline: an empty document from the same server, loaded the same way.
 const BASELINE_PATH = "/baseline.html";
 
@@ -24,26 +18,6 @@ function builtFiles() {
   const assets = join(distDir, "assets");
   for (const name of readdirSync(assets)) files.push(join(assets, name));
   return files.filter((file) => statSync(file).isFile());
-}
-
-function serve() {
-  const server = createServer((request, response) => {
-    const path = new URL(request.url ?? "/", "http://x").pathname;
-    if (path === BASELINE_PATH) {
-      response.writeHead(200, { "content-type": contentTypes[".html"] }).end("<!doctype html><title>baseline</title>");
-      return;
-    }
-    const file = join(distDir, path === "/" ? "index.html" : path);
-    if (!file.startsWith(distDir)) return void response.writeHead(404).end();
-    let body;
-    try {
-      body = readFileSync(file);
-    } catch {
-      return void response.writeHead(404).end();
-    }
-    response.writeHead(200, { "content-type": contentTypes[extname(file)] ?? "application/octet-stream" }).end(body);
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 // Runs in the page before its own code: the bridge answers every call at once, and the moment
@@ -110,13 +84,9 @@ function sizes() {
   return groups;
 }
 
-const server = await serve();
-const url = `http://127.0.0.1:${server.address().port}/`;
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update"],
-});
+const server = await serveDist({ routes: { [BASELINE_PATH]: "<!doctype html><title>baseline</title>" } });
+const { url } = server;
+const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
 try {
   const start = await measureStart(browser, url);
   console.log(`\ninterface start in Chromium (fresh context each, ${RUNS} runs), from navigation start`);
@@ -131,7 +101,7 @@ try {
   console.log(`ratio workbench shown / baseline (medians): ${(start.painted.median / start.baseline.median).toFixed(1)}`);
 } finally {
   await browser.close();
-  server.close();
+  await server.close();
 }
 
 console.log("\nbuilt interface size (Brotli quality 11, as embedded by the host)");

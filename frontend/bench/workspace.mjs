@@ -3,20 +3,13 @@
 // after a change, with each background method. The interface reports both as user-timing
 // measures ("quorvel:install", "quorvel:quantify"), which are observed here.
 // Run: node bench/workspace.mjs (after `npx vite build`).
-import { createReadStream, existsSync, mkdtempSync, rmSync, statSync } from "node:fs";
-import { createServer } from "node:http";
-import { tmpdir } from "node:os";
-import { extname, join, normalize, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
 import { deflateSync } from "node:zlib";
-import { chromium } from "playwright-core";
+import { launchBrowser, serveDist } from "../e2e/browser.mjs";
 
 const SIDE = 4096;
 const INSTALL_RUNS = 5;
 const QUANTIFY_RUNS = { annular: 20, "rolling-ball": 6 };
 
-const distDir = fileURLToPath(new URL("../dist/", import.meta.url));
-if (!existsSync(join(distDir, "index.html"))) throw new Error("dist/ is not built: run npx vite build");
 
 // ---- a 4096 × 4096 PNG of 8 × 12 dark dots with a little texture ----------------------------
 function crc32(bytes) {
@@ -60,24 +53,11 @@ function dotBlotPng() {
 }
 
 // ---- serve dist and drive Chromium ----------------------------------------------------------
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
-const server = createServer((request, response) => {
-  const path = decodeURIComponent(new URL(request.url ?? "/", "http://x").pathname);
-  const file = resolve(distDir, normalize(`.${path === "/" ? "/index.html" : path}`));
-  if (!file.startsWith(distDir) || !existsSync(file) || !statSync(file).isFile()) return response.writeHead(404).end();
-  response.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" });
-  createReadStream(file).pipe(response);
-});
-await new Promise((done) => server.listen(0, "127.0.0.1", done));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const server = await serveDist();
+const { url } = server;
 
-const profile = mkdtempSync(join(tmpdir(), "quorvel-bench-"));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  viewport: { width: 1440, height: 960 },
-  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update"],
-});
+const browser = await launchBrowser({ viewport: { width: 1440, height: 960 } });
+const { context } = browser;
 
 try {
   const page = context.pages()[0] ?? (await context.newPage());
@@ -131,7 +111,6 @@ try {
     summary(`quantify 96 ROIs after a change (${method})`, await taken("quorvel:quantify"));
   }
 } finally {
-  await context.close();
-  rmSync(profile, { recursive: true, force: true });
-  server.close();
+  await browser.close();
+  await server.close();
 }

@@ -1,0 +1,17 @@
+import type { BrowserContext, Page } from "playwright-core";
+
+export const CONTENT_SECURITY_POLICY: string;
+export const CHROMIUM_ARGS: readonly string[];
+
+export interface DistServer {
+  url: string;
+  close(): Promise<void>;
+}
+export function serveDist(options?: { routes?: Record<string, string> }): Promise<DistServer>;
+
+export interface BrowserSession {
+  context: BrowserContext;
+  page: Page;
+  close(): Promise<void>;
+}
+export function launchBrowser(options?: { viewport?: { width: number; height: number } }): Promise<BrowserSession>;
