@@ -78,12 +78,17 @@ describe("upload control", () => {
 
   test("opens the chooser on Enter and Space, and loads a real JPEG", async () => {
     const page = await openWorkspace();
+    // Counted on the file input itself: whether headless Chromium then shows its chooser to
+    // the test depends on timing outside the page.
+    await page.evaluate(() => {
+      const input = document.querySelector<HTMLInputElement>('input[type="file"]')!;
+      (window as unknown as { chooserRequests: number }).chooserRequests = 0;
+      input.addEventListener("click", () => (window as unknown as { chooserRequests: number }).chooserRequests++);
+    });
     await uploadControl(page).focus();
-    for (const key of ["Enter", " "]) {
-      const chooser = page.waitForEvent("filechooser");
-      await page.keyboard.press(key);
-      expect((await chooser).isMultiple()).toBe(false);
-    }
+    for (const key of ["Enter", " "]) await page.keyboard.press(key);
+    expect(await page.evaluate(() => (window as unknown as { chooserRequests: number }).chooserRequests)).toBe(2);
+    expect(await page.locator('input[type="file"]').getAttribute("multiple")).toBeNull();
     await upload(page, { name: "dots.jpg", mimeType: "image/jpeg", buffer: sample("dotblot-imagej-sample-dark-4x7-tilt2deg.jpg") });
     await installedSize(page, "513x282");
   });
