@@ -109,9 +109,10 @@ describe("upload control", () => {
       return data;
     }, files);
     await control.dispatchEvent("dragenter", { dataTransfer: transfer });
-    expect(await control.getAttribute("data-drag-over")).toBe("true");
+    // React draws the highlight after the event; wait for it rather than read at once.
+    await expect.poll(() => control.getAttribute("data-drag-over")).toBe("true");
     await control.dispatchEvent("dragleave", { dataTransfer: transfer });
-    expect(await control.getAttribute("data-drag-over")).toBeNull();
+    await expect.poll(() => control.getAttribute("data-drag-over")).toBeNull();
     await control.dispatchEvent("dragover", { dataTransfer: transfer });
     await control.dispatchEvent("drop", { dataTransfer: transfer });
     await installedSize(page, "30x20");
