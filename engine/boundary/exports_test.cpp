@@ -9,6 +9,7 @@
 #include "boundary/export.h"
 #include "memory/linear_memory.h"
 #include "memory/linear_memory_native.h"
+#include "tests/fresh_memory.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ uint32_t copy_in(const std::vector<uint8_t>& bytes) {
   return pointer;
 }
 
-class Boundary : public ::testing::Test {
- protected:
-  void SetUp() override { tw::memory::reset_native_memory(); }
-  void TearDown() override {
-    tw::memory::set_native_page_limit(0);
-    tw::memory::reset_native_memory();
-  }
-};
+class Boundary : public tw::testing::FreshEngineMemory {};
 
 TEST_F(Boundary, VersionIsOne) {
   uint32_t out = tw_op_alloc(4);

@@ -1,5 +1,7 @@
 #include "detect/components.h"
 
+#include "memory/words.h"
+
 namespace tw {
 namespace {
 
@@ -16,12 +18,6 @@ struct Runs {
 
 // Scans skip eight pixels at a time where a word of the row is all clear, or all set
 // inside a run: masks are mostly background and dots are wide.
-uint64_t load8(const uint8_t* at) {
-  uint64_t word;
-  __builtin_memcpy(&word, at, 8);
-  return word;
-}
-
 bool all_set(uint64_t word) {
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
   return ((((word & kLow7) + kLow7) | word) & kHigh) == kHigh;

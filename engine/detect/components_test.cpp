@@ -9,6 +9,7 @@
 
 #include "memory/linear_memory_native.h"
 #include "morphology/opening.h"
+#include "tests/fresh_memory.h"
 
 namespace {
 
@@ -64,10 +65,7 @@ void expect_same_components(const Mask& mask, uint32_t w, uint32_t h, const char
   }
 }
 
-class Labelling : public ::testing::Test {
- protected:
-  void SetUp() override { tw::memory::reset_native_memory(); }
-};
+class Labelling : public tw::testing::FreshEngineMemory {};
 
 TEST_F(Labelling, MatchesFloodFillOnRandomMasks) {
   std::mt19937 random(11);

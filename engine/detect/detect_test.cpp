@@ -10,17 +10,11 @@
 #include "memory/linear_memory.h"
 #include "memory/linear_memory_native.h"
 #include "threshold/threshold.h"
+#include "tests/fresh_memory.h"
 
 namespace {
 
-class Detection : public ::testing::Test {
- protected:
-  void SetUp() override { tw::memory::reset_native_memory(); }
-  void TearDown() override {
-    tw::memory::set_native_page_limit(0);
-    tw::memory::reset_native_memory();
-  }
-};
+class Detection : public tw::testing::FreshEngineMemory {};
 
 // The single component of a drawn shape, measured.
 tw::Component measure(const std::vector<uint8_t>& mask, uint32_t w, uint32_t h) {

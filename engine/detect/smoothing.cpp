@@ -1,6 +1,7 @@
 #include "detect/smoothing.h"
 
 #include "memory/work_buffer.h"
+#include "memory/words.h"
 
 namespace tw {
 namespace {
@@ -14,12 +15,6 @@ uint8_t binomial(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e) {
 // the wasm build gets the same speed-up as the native one.
 constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
 constexpr uint64_t kEights = 0x0008000800080008ull;
-
-uint64_t load8(const uint8_t* at) {
-  uint64_t word;
-  __builtin_memcpy(&word, at, 8);
-  return word;
-}
 
 uint64_t binomial_lanes(uint64_t a, uint64_t b, uint64_t c, uint64_t d, uint64_t e) {
   const uint64_t sum = a + e + ((b + d) << 2) + (c << 2) + (c << 1) + kEights;

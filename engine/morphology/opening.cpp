@@ -1,6 +1,7 @@
 #include "morphology/opening.h"
 
 #include "memory/work_buffer.h"
+#include "memory/words.h"
 
 namespace tw {
 namespace {
@@ -9,14 +10,6 @@ namespace {
 // byte lanes, which the wasm build runs as fast as the native one does.
 constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
 constexpr uint64_t kHigh = 0x8080808080808080ull;
-
-uint64_t load8(const uint8_t* at) {
-  uint64_t word;
-  __builtin_memcpy(&word, at, 8);
-  return word;
-}
-
-void store8(uint8_t* at, uint64_t word) { __builtin_memcpy(at, &word, 8); }
 
 // 0xFF in every byte lane that is not zero, 0 in the others.
 uint64_t set_lanes(uint64_t word) {

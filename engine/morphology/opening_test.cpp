@@ -7,6 +7,7 @@
 
 #include "memory/linear_memory.h"
 #include "memory/linear_memory_native.h"
+#include "tests/fresh_memory.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ Mask opened(const Mask& mask, uint32_t w, uint32_t h) {
   return out;
 }
 
-class Opening : public ::testing::Test {
- protected:
-  void SetUp() override { tw::memory::reset_native_memory(); }
-};
+class Opening : public tw::testing::FreshEngineMemory {};
 
 TEST_F(Opening, SmallCases) {
   struct Case {

@@ -17,17 +17,11 @@
 #include "memory/linear_memory_native.h"
 #include "quantify/roi_geometry.h"
 #include "rolling_ball/rolling_ball.h"
+#include "tests/fresh_memory.h"
 
 namespace {
 
-class Quantify : public ::testing::Test {
- protected:
-  void SetUp() override { tw::memory::reset_native_memory(); }
-  void TearDown() override {
-    tw::memory::set_native_page_limit(0);
-    tw::memory::reset_native_memory();
-  }
-};
+class Quantify : public tw::testing::FreshEngineMemory {};
 
 std::vector<uint8_t> textured(uint32_t width, uint32_t height, uint32_t seed) {
   std::mt19937 random(seed);

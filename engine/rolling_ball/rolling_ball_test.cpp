@@ -12,17 +12,11 @@
 
 #include "memory/linear_memory_native.h"
 #include "rolling_ball/lower_envelope.h"
+#include "tests/fresh_memory.h"
 
 namespace {
 
-class RollingBall : public ::testing::Test {
- protected:
-  void SetUp() override { tw::memory::reset_native_memory(); }
-  void TearDown() override {
-    tw::memory::set_native_page_limit(0);
-    tw::memory::reset_native_memory();
-  }
-};
+class RollingBall : public tw::testing::FreshEngineMemory {};
 
 std::vector<float> envelope_of(std::vector<float> line, uint32_t radius) {
   const size_t n = line.size();

@@ -12,17 +12,11 @@
 #include "memory/allocator.h"
 #include "memory/linear_memory.h"
 #include "memory/linear_memory_native.h"
+#include "tests/fresh_memory.h"
 
 namespace {
 
-class BackgroundSubtraction : public ::testing::Test {
- protected:
-  void SetUp() override { tw::memory::reset_native_memory(); }
-  void TearDown() override {
-    tw::memory::set_native_page_limit(0);
-    tw::memory::reset_native_memory();
-  }
-};
+class BackgroundSubtraction : public tw::testing::FreshEngineMemory {};
 
 constexpr uint32_t kWidth = 70, kHeight = 50, kPixels = kWidth * kHeight;
 
