@@ -1,18 +1,13 @@
 // rgbaToGrayscale through the facade on a 4096 × 4096 RGBA image, against the floor every
 // such call pays: copying the same 64 MiB into engine memory and out again. Medians of
 // repeated runs, measured side by side in one run.
-import { readFileSync } from "node:fs";
-import { runnerImport } from "vite";
+import { loadFacade } from "./engineFacade.mjs";
 
 const side = 4096;
 const pixels = side * side;
 const runs = 15;
 
-const { module: facadeModule } = await runnerImport(new URL("../engine-facade/facade.ts", import.meta.url).pathname);
-const wasm = readFileSync(new URL("../../build/wasm/engine.wasm", import.meta.url));
-const { instance } = await WebAssembly.instantiate(wasm, {});
-const e = instance.exports;
-const facade = facadeModule.createEngineFacade(e);
+const { facade, exports: e } = await loadFacade();
 
 const rgba = new Uint8Array(4 * pixels);
 for (let i = 0; i < rgba.length; i++) rgba[i] = (Math.imul(i, 2654435761) >>> 24) & 0xff;

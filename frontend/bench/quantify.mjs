@@ -12,23 +12,10 @@
 import { spawnSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
-import { rolldown } from "rolldown";
+import { loadFacade } from "./engineFacade.mjs";
 
 const root = new URL("../../", import.meta.url);
 const nativeBench = fileURLToPath(new URL("build/engine/engine_bench", root));
-
-async function loadFacade() {
-  const bundle = await rolldown({
-    input: fileURLToPath(new URL("frontend/engine-facade/facade.ts", root)),
-    logLevel: "silent",
-  });
-  const { output } = await bundle.generate({ format: "esm" });
-  const source = `data:text/javascript;base64,${Buffer.from(output[0].code).toString("base64")}`;
-  const { createEngineFacade } = await import(source);
-  const wasm = readFileSync(new URL("build/wasm/engine.wasm", root));
-  const { instance } = await WebAssembly.instantiate(wasm, {});
-  return { facade: createEngineFacade(instance.exports), exports: instance.exports };
-}
 
 const COLUMNS = 12;
 const ROWS = 8;
