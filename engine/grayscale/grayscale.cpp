@@ -1,5 +1,7 @@
 #include "grayscale/grayscale.h"
 
+#include "memory/byte_sums.h"
+
 #ifdef __wasm_simd128__
 #include <wasm_simd128.h>
 #endif
@@ -47,21 +49,6 @@ v128_t gray_of_sixteen(const uint8_t* p) {
   return wasm_u8x16_narrow_i16x8(div125(low), div125(high));
 }
 #endif
-
-// The sum of count bytes, in 32-bit partial sums of at most 2^24 bytes each (they cannot
-// wrap) so that the compiler can widen the loop across vector lanes.
-uint64_t sum_of_bytes(const uint8_t* bytes, uint64_t count) {
-  uint64_t total = 0;
-  while (count > 0) {
-    const uint32_t chunk = count < (uint64_t{1} << 24) ? static_cast<uint32_t>(count) : 1u << 24;
-    uint32_t partial = 0;
-    for (uint32_t i = 0; i < chunk; ++i) partial += bytes[i];
-    total += partial;
-    bytes += chunk;
-    count -= chunk;
-  }
-  return total;
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "quantify/quantify.h"
 
+#include "memory/byte_sums.h"
 #include "memory/work_buffer.h"
 #include "quantify/log10.h"
 #include "quantify/roi_geometry.h"
@@ -22,48 +23,86 @@ struct Image {
   uint8_t at(uint64_t x, uint64_t y) const { return gray[y * width + x]; }
 };
 
-// N, S and K over the disc and, with a surface, its values added in walking order.
+// N, S and K over the disc and, with a surface, its values added in walking order: rows top
+// to bottom, each row's run left to right.
 DiscTotals measure_disc(const Image& image, const RoiSpec& roi, const float* surface) {
   DiscTotals totals;
   if (!image.has_pixels()) return totals;
   const RoiShape shape(roi.radius);
-  ScanWindow window = scan_window(roi.cx, roi.cy, roi.radius, image.width, image.height);
-  walk_window(window, roi.cx, roi.cy, [&](uint64_t x, uint64_t y, float d_squared) {
-    if (!shape.in_disc(d_squared)) return;
-    const uint8_t value = image.at(x, y);
-    ++totals.pixels;
-    totals.sum += value;
-    totals.saturated += value == 255;
-    if (surface != nullptr) totals.surface_sum += surface[y * image.width + x];
+  const ScanWindow window = scan_window(roi.cx, roi.cy, roi.radius, image.width, image.height);
+  walk_rows(window, roi.cy, [&](uint64_t y, float dy_squared) {
+    const ColumnRun run = columns_within(window, roi.cx, dy_squared, shape.r_squared);
+    if (run.empty()) return;
+    const uint64_t length = run.last - run.first + 1;
+    const uint8_t* values = image.gray + y * image.width + run.first;
+    totals.pixels += length;
+    totals.sum += sum_of_bytes(values, length);
+    totals.saturated += count_of_byte(values, length, 255);
+    if (surface == nullptr) return;
+    const float* under = surface + y * image.width + run.first;
+    for (uint64_t i = 0; i < length; ++i) totals.surface_sum += under[i];
   });
   return totals;
 }
 
-// Median of the gray values in the ring r² < d² ≤ (r + r)²; 0 for an empty ring. The values
-// are bytes, so counting them gives the sorted order without sorting.
-float ring_median(const Image& image, const RoiSpec& roi) {
-  if (!image.has_pixels()) return 0.0f;
-  const RoiShape shape(roi.radius);
-  uint64_t histogram[256] = {};
-  uint64_t count = 0;
-  ScanWindow window = scan_window(roi.cx, roi.cy, shape.outer_reach, image.width, image.height);
-  walk_window(window, roi.cx, roi.cy, [&](uint64_t x, uint64_t y, float d_squared) {
-    if (shape.in_ring(d_squared)) {
-      ++histogram[image.at(x, y)];
-      ++count;
-    }
-  });
-  if (count == 0) return 0.0f;
-  auto value_at = [&](uint64_t position) {
+// Counts of the gray values of the ring r² < d² ≤ (r + r)². Four interleaved tables let
+// consecutive pixels of equal value count without waiting on each other; 32-bit counts
+// suffice, since no ring holds more pixels than the image.
+class RingHistogram {
+ public:
+  RingHistogram(const Image& image, const RoiSpec& roi) {
+    const RoiShape shape(roi.radius);
+    const ScanWindow window =
+        scan_window(roi.cx, roi.cy, shape.outer_reach, image.width, image.height);
+    walk_rows(window, roi.cy, [&](uint64_t y, float dy_squared) {
+      const RingRow ring = ring_row(window, roi.cx, dy_squared, shape);
+      const uint8_t* row = image.gray + y * image.width;
+      add(row, ring.left);
+      add(row, ring.right);
+    });
+  }
+
+  uint64_t count() const { return count_; }
+
+  // The value at a position of the sorted ring values (position < count()).
+  uint32_t value_at(uint64_t position) const {
     uint64_t seen = 0;
     for (uint32_t value = 0;; ++value) {
-      seen += histogram[value];
+      seen += uint64_t{tables_[0][value]} + tables_[1][value] + tables_[2][value] + tables_[3][value];
       if (seen > position) return value;
     }
-  };
-  if (count % 2 == 1) return static_cast<float>(value_at((count - 1) / 2));
-  const float a = static_cast<float>(value_at(count / 2 - 1));
-  const float b = static_cast<float>(value_at(count / 2));
+  }
+
+ private:
+  void add(const uint8_t* row, ColumnRun run) {
+    if (run.empty()) return;
+    const uint8_t* values = row + run.first;
+    const uint64_t length = run.last - run.first + 1;
+    uint64_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+      ++tables_[0][values[i]];
+      ++tables_[1][values[i + 1]];
+      ++tables_[2][values[i + 2]];
+      ++tables_[3][values[i + 3]];
+    }
+    for (; i < length; ++i) ++tables_[0][values[i]];
+    count_ += length;
+  }
+
+  uint32_t tables_[4][256] = {};
+  uint64_t count_ = 0;
+};
+
+// Median of the ring's gray values; 0 for an empty ring. The values are bytes, so counting
+// them gives the sorted order without sorting.
+float ring_median(const Image& image, const RoiSpec& roi) {
+  if (!image.has_pixels()) return 0.0f;
+  const RingHistogram ring(image, roi);
+  const uint64_t count = ring.count();
+  if (count == 0) return 0.0f;
+  if (count % 2 == 1) return static_cast<float>(ring.value_at((count - 1) / 2));
+  const float a = static_cast<float>(ring.value_at(count / 2 - 1));
+  const float b = static_cast<float>(ring.value_at(count / 2));
   return (a + b) * 0.5f;
 }
 

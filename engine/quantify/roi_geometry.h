@@ -34,19 +34,54 @@ struct RoiShape {
   }
 };
 
+// The squared distance of column x from the centre on a row whose (y − cy)² is given:
+// dy² + (x − cx)², each step rounded.
+inline float squared_distance(uint64_t x, float cx, float dy_squared) {
+  const float dx = static_cast<float>(static_cast<uint32_t>(x)) - cx;
+  return dy_squared + dx * dx;
+}
+
+inline float row_offset_squared(uint64_t y, float cy) {
+  const float dy = static_cast<float>(static_cast<uint32_t>(y)) - cy;
+  return dy * dy;
+}
+
+// Calls visit(y, (y − cy)²) for every row of the window, top to bottom.
+template <typename Visit>
+void walk_rows(const ScanWindow& window, float cy, Visit&& visit) {
+  if (window.empty()) return;
+  for (uint64_t y = window.first_row; y <= window.last_row; ++y) visit(y, row_offset_squared(y, cy));
+}
+
 // Calls visit(x, y, squared_distance) for every pixel of the window, rows top to bottom,
-// each row left to right; the distance is (y − cy)² + (x − cx)², each step rounded.
+// each row left to right. The definition of membership, pixel by pixel; the measurement
+// works on whole runs of a row instead (below), which hold exactly the same pixels.
 template <typename Visit>
 void walk_window(const ScanWindow& window, float cx, float cy, Visit&& visit) {
-  if (window.empty()) return;
-  for (uint64_t y = window.first_row; y <= window.last_row; ++y) {
-    const float dy = static_cast<float>(static_cast<uint32_t>(y)) - cy;
-    const float dy_squared = dy * dy;
+  walk_rows(window, cy, [&](uint64_t y, float dy_squared) {
     for (uint64_t x = window.first_column; x <= window.last_column; ++x) {
-      const float dx = static_cast<float>(static_cast<uint32_t>(x)) - cx;
-      visit(x, y, dy_squared + dx * dx);
+      visit(x, y, squared_distance(x, cx, dy_squared));
     }
-  }
+  });
 }
+
+// Columns first to last of one row, inclusive; empty when first exceeds last.
+struct ColumnRun {
+  uint64_t first, last;
+  bool empty() const { return first > last; }
+};
+
+// The columns of a window row whose squared distance is at most limit. They form one
+// unbroken run: every rounding step of the distance is monotone, so the distance never
+// grows on the way from either end of the row towards the centre column, and the run can
+// be found by bisection instead of testing every pixel.
+ColumnRun columns_within(const ScanWindow& window, float cx, float dy_squared, float limit);
+
+// The ring's pixels on one window row of the outer window: the run within the outer radius
+// less the run within the inner one, a part left and a part right of the disc.
+struct RingRow {
+  ColumnRun left, right;
+};
+RingRow ring_row(const ScanWindow& outer_window, float cx, float dy_squared, const RoiShape& shape);
 
 }  // namespace tw

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -93,6 +95,70 @@ TEST(RoiGeometry, LastIndexNeverPassesTheImage) {
   w = tw::scan_window(4294967295.0f, 0.0f, 1000.0f, 4294967295u, 1);
   EXPECT_EQ(w.first_column, 4294966272u);
   EXPECT_EQ(w.last_column, 4294967294u);
+}
+
+// The runs of each row hold exactly the pixels the per-pixel tests admit, for centres on,
+// between and far off pixel centres, radii from nothing to past the image, NaN and infinity,
+// and windows cut by every edge.
+TEST(RoiGeometry, RowRunsHoldExactlyThePixelsOfThePerPixelTests) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> coordinate(-30.0f, 90.0f);
+  std::uniform_real_distribution<float> radius(-2.0f, 40.0f);
+  std::vector<std::tuple<float, float, float>> rois = {
+      {NAN, 5, 3}, {5, NAN, 3}, {5, 5, NAN}, {INFINITY, 5, 3}, {5, 5, INFINITY},
+      {-INFINITY, 5, INFINITY}, {30, 20, 0}, {30.5f, 20.5f, 0.5f}, {0, 0, 1e30f}, {59, 39, 1},
+      {4294967295.0f, 20, 3}, {-1e30f, 20, 3}};
+  for (int i = 0; i < 3000; ++i) {
+    float cx = coordinate(random), cy = coordinate(random), r = radius(random);
+    if (i % 3 == 0) cx = std::round(cx * 2) / 2;  // whole and half coordinates
+    if (i % 5 == 0) r = std::round(r);
+    rois.emplace_back(cx, cy, r);
+  }
+  const uint32_t width = 60, height = 40;
+  for (auto [cx, cy, r] : rois) {
+    const tw::RoiShape shape(r);
+    const tw::ScanWindow disc_window = tw::scan_window(cx, cy, r, width, height);
+    const tw::ScanWindow ring_window = tw::scan_window(cx, cy, shape.outer_reach, width, height);
+    auto in_run = [](tw::ColumnRun run, uint64_t x) { return !run.empty() && run.first <= x && x <= run.last; };
+    tw::walk_rows(disc_window, cy, [&](uint64_t y, float dy_squared) {
+      const tw::ColumnRun run = tw::columns_within(disc_window, cx, dy_squared, shape.r_squared);
+      for (uint64_t x = disc_window.first_column; x <= disc_window.last_column; ++x) {
+        ASSERT_EQ(in_run(run, x), shape.in_disc(tw::squared_distance(x, cx, dy_squared)))
+            << "disc " << cx << "," << cy << " r=" << r << " at " << x << "," << y;
+      }
+    });
+    tw::walk_rows(ring_window, cy, [&](uint64_t y, float dy_squared) {
+      const tw::RingRow ring = tw::ring_row(ring_window, cx, dy_squared, shape);
+      ASSERT_TRUE(ring.left.empty() || ring.right.empty() || ring.left.last < ring.right.first);
+      for (uint64_t x = ring_window.first_column; x <= ring_window.last_column; ++x) {
+        ASSERT_EQ(in_run(ring.left, x) || in_run(ring.right, x),
+                  shape.in_ring(tw::squared_distance(x, cx, dy_squared)))
+            << "ring " << cx << "," << cy << " r=" << r << " at " << x << "," << y;
+      }
+    });
+  }
+}
+
+// Beyond 2^24 neighbouring columns convert to the same binary32 value; the runs still match
+// the per-pixel tests there, and near the last column an image can have.
+TEST(RoiGeometry, RowRunsWhereColumnsRoundTogether) {
+  for (uint64_t base : {uint64_t{8388600}, uint64_t{16777200}, uint64_t{33554400}, uint64_t{4294967200}}) {
+    const tw::ScanWindow window{0, 0, base, base + 94};
+    for (float offset : {-3.0f, 0.0f, 1.0f, 17.5f, 40.0f, 47.0f, 93.0f, 120.0f}) {
+      const float cx = static_cast<float>(base) + offset;
+      for (float r : {0.0f, 1.0f, 2.5f, 3.0f, 8.0f, 30.0f}) {
+        const tw::RoiShape shape(r);
+        for (float dy_squared : {0.0f, 1.0f, 4.0f, 50.0f}) {
+          const tw::ColumnRun run = tw::columns_within(window, cx, dy_squared, shape.r_squared);
+          for (uint64_t x = window.first_column; x <= window.last_column; ++x) {
+            const bool in_run = !run.empty() && run.first <= x && x <= run.last;
+            ASSERT_EQ(in_run, shape.in_disc(tw::squared_distance(x, cx, dy_squared)))
+                << base << "+" << offset << " r=" << r << " dy²=" << dy_squared << " at " << x;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
