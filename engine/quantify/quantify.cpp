@@ -20,7 +20,6 @@ struct Image {
   const uint8_t* gray;
   uint32_t width, height;
   bool has_pixels() const { return width != 0 && height != 0; }
-  uint8_t at(uint64_t x, uint64_t y) const { return gray[y * width + x]; }
 };
 
 // N, S and K over the disc and, with a surface, its values added in walking order: rows top
