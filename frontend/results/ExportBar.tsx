@@ -6,8 +6,9 @@ import { CSV_MEDIA_TYPE, csvFileBytes } from "./csvFile";
 import { offerDownload } from "./downloadFile";
 
 export interface ExportBarProps {
-  apa: string;
-  csv: string;
+  /** The texts are written when a button asks for them, not on every change of the rows. */
+  apa: () => string;
+  csv: () => string;
   fileName: string;
 }
 
@@ -31,7 +32,7 @@ export function ExportBar({ apa, csv, fileName }: ExportBarProps) {
   const copy = async () => {
     let succeeded: boolean;
     try {
-      await writeClipboardText(apa);
+      await writeClipboardText(apa());
       succeeded = true;
     } catch {
       succeeded = false;
@@ -43,7 +44,7 @@ export function ExportBar({ apa, csv, fileName }: ExportBarProps) {
     timer.current = setTimeout(() => setCopied(false), COPIED_FLAG_MS);
   };
 
-  const download = () => offerDownload(csvFileBytes(csv), fileName, CSV_MEDIA_TYPE);
+  const download = () => offerDownload(csvFileBytes(csv()), fileName, CSV_MEDIA_TYPE);
 
   return (
     <div className="export-bar">

@@ -2,7 +2,7 @@
 import { cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Roi, RoiResult } from "../engine-facade/types";
-import type { Language } from "../texts";
+import { LanguageContext, type Language } from "../texts";
 import { renderInLanguage } from "./renderInLanguage.fixture";
 import { ResultsPanel, type ResultsPanelProps } from "./ResultsPanel";
 import { resultRow } from "./resultRow.fixture";
@@ -232,6 +232,30 @@ describe("rows", () => {
     const notPrevented = fireEvent.keyDown(row, { key });
     expect(notPrevented).toBe(false);
     expect(onSelectRow).toHaveBeenCalledExactlyOnceWith(5);
+  });
+
+  it("follow every change of their values, labels, language and handler", () => {
+    const first = [resultRow({ id: 1, corrected: 1 }), resultRow({ id: 2, corrected: 2, saturated: true, saturatedPercent: 7 })];
+    const { rerender } = panel({ rows: first, rois: [{ id: 1 }, { id: 2 }] });
+    const onSelectRow = vi.fn();
+    // New row objects each time, as every quantification delivers them.
+    const next = (language: Language, corrected: number, label?: string) => rerender(
+      <LanguageContext.Provider value={language}>
+        <ResultsPanel
+          rows={[resultRow({ id: 1, corrected }), resultRow({ id: 2, corrected: 2, saturated: true, saturatedPercent: 7 })]}
+          rois={[{ id: 1 }, { id: 2, label }]}
+          onSelectRow={onSelectRow}
+        />
+      </LanguageContext.Provider>,
+    );
+    next("en", 3);
+    expect(cellTexts(bodyRows()[0]!)[1]).toBe("3");
+    next("en", 3, "B2");
+    expect(cellTexts(bodyRows()[1]!)[1]).toBe("B2");
+    next("zh-TW", 3, "B2");
+    expect(within(bodyRows()[1]!).getByRole("img").getAttribute("title")).toBe("7% 已飽和");
+    fireEvent.click(bodyRows()[1]!);
+    expect(onSelectRow).toHaveBeenCalledExactlyOnceWith(2);
   });
 
   it("ignore other keys", () => {

@@ -76,7 +76,11 @@ export function ResultsPanel({ rows, rois, quantMode = "grayscale", onSelectRow 
         onSelectRow={onSelectRow}
       />
       <ReadingAid rows={rows} labels={labels} />
-      <ExportBar apa={apaSentence(rows)} csv={csvText(rows, labels, quantMode)} fileName={CSV_FILE_NAME} />
+      <ExportBar
+        apa={() => apaSentence(rows)}
+        csv={() => csvText(rows, labels, quantMode)}
+        fileName={CSV_FILE_NAME}
+      />
     </section>
   );
 }

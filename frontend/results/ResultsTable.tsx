@@ -1,5 +1,5 @@
 // The table of result rows: basic columns, the optional technical group, and rows that select their ROI.
-import type { KeyboardEvent } from "react";
+import { memo, type KeyboardEvent } from "react";
 import type { RoiResult } from "../engine-facade/types";
 import { useTexts, workspaceTexts } from "../texts";
 import { composedTexts } from "./composedTexts";
@@ -33,10 +33,6 @@ export function ResultsTable({ rows, labels, showOd, showTechnical, technicalGro
   const composed = useTexts(composedTexts);
   const basic = basicColumns(labels.size > 0, showOd);
   const technical = showTechnical ? technicalColumns : [];
-  const context: CellContext = {
-    labels,
-    saturationTooltip: (percent) => `${percent}${composed.saturatedAfterPercent}`,
-  };
 
   const header = (column: ResultColumn, isTechnical: boolean) => {
     const label = "fixed" in column.label ? column.label.fixed : t[column.label.key];
@@ -46,13 +42,6 @@ export function ResultsTable({ rows, labels, showOd, showTechnical, technicalGro
         <ParameterHint label={label} text={t[column.hint]} placement="above" />
       </th>
     );
-  };
-
-  const selectOnKey = (event: KeyboardEvent, id: number) => {
-    if (event.key !== "Enter" && event.key !== " ") return;
-    // Space would scroll the page and Enter could submit; the row's own action replaces both.
-    event.preventDefault();
-    onSelectRow(id);
   };
 
   return (
@@ -77,28 +66,79 @@ export function ResultsTable({ rows, labels, showOd, showTechnical, technicalGro
         </thead>
         <tbody>
           {rows.map((row) => (
-            <tr
+            <ResultRow
               key={row.id}
-              tabIndex={0}
-              aria-label={rowName(row)}
-              className="result-row"
-              onClick={() => onSelectRow(row.id)}
-              onKeyDown={(event) => selectOnKey(event, row.id)}
-            >
-              {basic.map((column) => (
-                <td key={column.key} className={cellClass(column, false)}>
-                  {column.cell(row, context)}
-                </td>
-              ))}
-              {technical.map((column) => (
-                <td key={column.key} className={cellClass(column, true)}>
-                  {column.cell(row, context)}
-                </td>
-              ))}
-            </tr>
+              row={row}
+              label={labels.get(row.id)}
+              showLabel={labels.size > 0}
+              showOd={showOd}
+              showTechnical={showTechnical}
+              saturatedAfterPercent={composed.saturatedAfterPercent}
+              onSelectRow={onSelectRow}
+            />
           ))}
         </tbody>
       </table>
     </div>
   );
+}
+
+interface ResultRowProps {
+  row: RoiResult;
+  label: string | undefined;
+  showLabel: boolean;
+  showOd: boolean;
+  showTechnical: boolean;
+  saturatedAfterPercent: string;
+  onSelectRow(id: number): void;
+}
+
+/**
+ * One row of the table. Moving one ROI changes one row, so a row whose values and settings are
+ * all the same as before is not drawn again (each draw formats every number exactly).
+ */
+const ResultRow = memo(function ResultRow({
+  row, label, showLabel, showOd, showTechnical, saturatedAfterPercent, onSelectRow,
+}: ResultRowProps) {
+  const context: CellContext = {
+    label,
+    saturationTooltip: (percent) => `${percent}${saturatedAfterPercent}`,
+  };
+  const selectOnKey = (event: KeyboardEvent) => {
+    if (event.key !== "Enter" && event.key !== " ") return;
+    // Space would scroll the page and Enter could submit; the row's own action replaces both.
+    event.preventDefault();
+    onSelectRow(row.id);
+  };
+  return (
+    <tr
+      tabIndex={0}
+      aria-label={rowName(row)}
+      className="result-row"
+      onClick={() => onSelectRow(row.id)}
+      onKeyDown={selectOnKey}
+    >
+      {basicColumns(showLabel, showOd).map((column) => (
+        <td key={column.key} className={cellClass(column, false)}>
+          {column.cell(row, context)}
+        </td>
+      ))}
+      {(showTechnical ? technicalColumns : []).map((column) => (
+        <td key={column.key} className={cellClass(column, true)}>
+          {column.cell(row, context)}
+        </td>
+      ))}
+    </tr>
+  );
+}, (before, after) => {
+  const { row: rowBefore, ...restBefore } = before;
+  const { row: rowAfter, ...restAfter } = after;
+  return sameFields(rowBefore, rowAfter) && sameFields(restBefore, restAfter);
+});
+
+/** Field by field with Object.is, so that NaN equals NaN and 0 differs from −0. */
+function sameFields(a: object, b: object): boolean {
+  const keysA = Object.keys(a);
+  if (keysA.length !== Object.keys(b).length) return false;
+  return keysA.every((key) => Object.is((a as Record<string, unknown>)[key], (b as Record<string, unknown>)[key]));
 }

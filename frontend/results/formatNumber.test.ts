@@ -57,4 +57,25 @@ describe("formatNumber", () => {
   it("writes values the engine never delivers plainly instead of failing", () => {
     expect([NaN, Infinity, -Infinity].map(formatNumber)).toEqual(["NaN", "Infinity", "-Infinity"]);
   });
+
+  it("agrees with exact half-up rounding of the binary value for every kind of float", () => {
+    // toFixed rounds the exact binary value half up below 1e21: an independent reference.
+    const reference = (value: number) => {
+      const text = Math.abs(value).toFixed(2).replace(/\.?0+$/, "");
+      return text === "" || text === "0" ? "0" : `${value < 0 ? "-" : ""}${text}`;
+    };
+    const bits = new Uint32Array(1);
+    const asFloat = new Float32Array(bits.buffer);
+    let seed = 7;
+    const next = () => (seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0);
+    const values: number[] = [];
+    for (let i = 0; i < 20000; i++) {
+      // Random floats between 0.001 and 1e20, ties (odd eighths) and some doubles that are not floats.
+      bits[0] = 0x3a83126f + (next() % (0x60ad78ec - 0x3a83126f));
+      values.push(i % 2 ? asFloat[0]! : -asFloat[0]!);
+      values.push((next() % 100000) / 8 + 0.125);
+      values.push((next() / 2 ** 32) * 10 ** (next() % 12));
+    }
+    for (const value of values) expect(formatNumber(value), String(value)).toBe(reference(value));
+  });
 });

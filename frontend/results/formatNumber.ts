@@ -4,7 +4,7 @@
 // approximation of it, so the float that holds 2.6749999523… gives 2.67 and exact halves such as
 // 0.125 go to the larger magnitude. toFixed/toExponential are not used: toFixed switches to
 // exponential output from 1e21 on, which 32-bit floats reach, and we want one exact arithmetic for both
-// forms. All of it is done on BigInt.
+// forms. All of it is done on BigInt, except a shortcut for the common case that is just as exact.
 
 /** Below this magnitude (and not zero) a value is written in exponential form. */
 const EXPONENTIAL_BELOW = 0.001;
@@ -73,19 +73,38 @@ function exponentialForm(exact: ExactBinary, magnitude: number): string {
   return `${exact.negative ? "-" : ""}${text[0]}.${text.slice(1)}e${exponentText}`;
 }
 
+function writeHundredths(negative: boolean, whole: string, hundredths: number): string {
+  const fraction = String(hundredths).padStart(2, "0").replace(/0+$/, "");
+  return `${negative ? "-" : ""}${whole}${fraction ? `.${fraction}` : ""}`;
+}
+
 function twoDecimalForm(exact: ExactBinary): string {
   const hundredths = scaledMagnitude(exact, 2);
   if (hundredths === 0n) return "0";
-  const whole = (hundredths / 100n).toString();
-  const fraction = (hundredths % 100n).toString().padStart(2, "0").replace(/0+$/, "");
-  return `${exact.negative ? "-" : ""}${whole}${fraction ? `.${fraction}` : ""}`;
+  return writeHundredths(exact.negative, (hundredths / 100n).toString(), Number(hundredths % 100n));
+}
+
+/**
+ * The same two-decimal form without BigInt, for the values the table redraws on every change:
+ * a 32-bit float times 100 needs at most 24 + 7 significant bits, so the double product is
+ * exact, and below 2^53 its rounding and the split into whole and hundredths are exact too.
+ * Undefined (so the exact path runs) for anything else.
+ */
+function twoDecimalFormOfFloat(value: number): string | undefined {
+  const magnitude = Math.abs(value);
+  if (Math.fround(value) !== value || magnitude * 100 >= 2 ** 53) return undefined;
+  const scaled = magnitude * 100;
+  const below = Math.floor(scaled);
+  const hundredths = scaled - below >= 0.5 ? below + 1 : below;
+  if (hundredths === 0) return "0";
+  const rest = hundredths % 100;
+  return writeHundredths(value < 0, String((hundredths - rest) / 100), rest);
 }
 
 export function formatNumber(value: number): string {
   // The engine does not deliver these; written plainly rather than failing the whole table.
   if (!Number.isFinite(value)) return String(value);
   const magnitude = Math.abs(value);
-  const exact = exactBinary(value);
-  if (magnitude !== 0 && magnitude < EXPONENTIAL_BELOW) return exponentialForm(exact, magnitude);
-  return twoDecimalForm(exact);
+  if (magnitude !== 0 && magnitude < EXPONENTIAL_BELOW) return exponentialForm(exactBinary(value), magnitude);
+  return twoDecimalFormOfFloat(value) ?? twoDecimalForm(exactBinary(value));
 }

@@ -3,10 +3,10 @@ import type { ReactNode } from "react";
 import type { RoiResult } from "../engine-facade/types";
 import type { WorkspaceTextKey } from "../texts";
 import { formatNumber } from "./formatNumber";
-import type { LabelMap } from "./labelMap";
 
 export interface CellContext {
-  labels: LabelMap;
+  /** The row's label, when its ROI has one. */
+  label: string | undefined;
   /** Tooltip of the saturation sign, from the formatted percentage. */
   saturationTooltip(percent: string): string;
 }
@@ -37,7 +37,7 @@ const labelColumn: ResultColumn = {
   label: { key: "label" },
   hint: "labelHint",
   kind: "text",
-  cell: (row, { labels }) => labels.get(row.id) ?? "—",
+  cell: (_, { label }) => label ?? "—",
 };
 
 const leadingColumns: readonly ResultColumn[] = [

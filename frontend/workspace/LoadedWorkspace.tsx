@@ -1,6 +1,6 @@
 // The face of the workspace once an image is loaded: tools, image controls, view controls and
 // the canvas on the left; the results on the right (1 : 0.4, stacked on narrow windows).
-import type { RefObject } from "react";
+import { useCallback, type RefObject } from "react";
 import { ResultsPanel } from "../results/ResultsPanel";
 import { useTexts, workspaceTexts } from "../texts";
 import { ImageCanvas, type ImageCanvasHandle } from "./canvas/ImageCanvas";
@@ -21,6 +21,8 @@ export function LoadedWorkspace({ workspace, canvasRef }: LoadedWorkspaceProps) 
   const t = useTexts(workspaceTexts);
   const { state, dispatch, rows } = workspace;
   const rois = state.rois.current;
+  // One function for the life of the face, so that unchanged result rows are not drawn again.
+  const selectRow = useCallback((id: number) => dispatch({ type: "roiSelected", id }), [dispatch]);
   return (
     // The installed size is readable from outside, e.g. by the browser tests.
     <div className="workspace-columns" data-image-size={`${state.image?.width}x${state.image?.height}`}>
@@ -95,7 +97,7 @@ export function LoadedWorkspace({ workspace, canvasRef }: LoadedWorkspaceProps) 
           rows={rows}
           rois={rois}
           quantMode={state.quantMode}
-          onSelectRow={(id) => dispatch({ type: "roiSelected", id })}
+          onSelectRow={selectRow}
         />
       </div>
     </div>
