@@ -45,8 +45,9 @@ DiscTotals measure_disc(const Image& image, const RoiSpec& roi, const float* sur
 }
 
 // Counts of the gray values of the ring r² < d² ≤ (r + r)². Four interleaved tables let
-// consecutive pixels of equal value count without waiting on each other; 32-bit counts
-// suffice, since no ring holds more pixels than the image.
+// consecutive pixels of equal value count without waiting on each other. 32-bit counts
+// suffice: a ring holds at most the image's pixels, and an image of one byte a pixel in an
+// engine memory of at most 2^32 bytes has fewer than 2^32 of them.
 class RingHistogram {
  public:
   RingHistogram(const Image& image, const RoiSpec& roi) {

@@ -30,8 +30,8 @@ Span span(float centre, float reach, uint32_t size) {
 
 constexpr ColumnRun kNoColumns{1, 0};
 
-// The column of a coordinate (truncated), held to [low, high].
-uint64_t column_in(float coordinate, uint64_t low, uint64_t high) {
+// The column of a coordinate (truncated; 0 for a negative or NaN one), held to [low, high].
+uint64_t clamped_column(float coordinate, uint64_t low, uint64_t high) {
   const uint64_t column = bound(coordinate);
   return column < low ? low : column > high ? high : column;
 }
@@ -87,30 +87,29 @@ ColumnRun columns_within(const ScanWindow& window, float cx, float dy_squared, f
   const auto inside = [&](uint64_t x) { return squared_distance(x, cx, dy_squared) <= limit; };
   // The columns nearest the centre: ⌊cx⌋ and the next, held to the window. Every column up
   // to ⌊cx⌋ still lies at or left of cx once converted to binary32, every later one at or
-  // right of it, so the distance is least at one of the two.
-  uint64_t seed = column_in(cx, window.first_column, window.last_column);
+  // right of it, so the distance is least at one of the two. (A centre left of column 0
+  // truncates to 0 rather than ⌊cx⌋; held to the window, that is the nearest column too.)
+  uint64_t seed = clamped_column(cx, window.first_column, window.last_column);
   if (!inside(seed)) {
     if (seed == window.last_column || !inside(seed + 1)) return kNoColumns;
     ++seed;
   }
   // The run's ends as the circle puts them; only a guess, which the searches confirm.
   const float half = __builtin_sqrtf(limit - dy_squared);
-  const uint64_t first =
-      first_inside(window.first_column, seed, column_in(cx - half, window.first_column, seed), inside);
-  const uint64_t last =
-      last_inside(seed, window.last_column, column_in(cx + half, seed, window.last_column), inside);
-  return {first, last};
+  const uint64_t left = window.first_column, right = window.last_column;
+  return {first_inside(left, seed, clamped_column(cx - half, left, seed), inside),
+          last_inside(seed, right, clamped_column(cx + half, seed, right), inside)};
 }
 
-RingRow ring_row(const ScanWindow& outer_window, float cx, float dy_squared, const RoiShape& shape) {
+RingRow ring_row(const ScanWindow& outer_window, float cx, float dy_squared,
+                 const RoiShape& shape) {
   const ColumnRun outer = columns_within(outer_window, cx, dy_squared, shape.outer_squared);
   if (outer.empty()) return {kNoColumns, kNoColumns};
   // r² < d² is "not d² ≤ r²" wherever d² ≤ R² holds: a NaN in either limit empties both runs.
   const ColumnRun inner = columns_within(outer_window, cx, dy_squared, shape.r_squared);
   if (inner.empty()) return {outer, kNoColumns};
-  const ColumnRun left = inner.first > outer.first ? ColumnRun{outer.first, inner.first - 1} : kNoColumns;
-  const ColumnRun right = inner.last < outer.last ? ColumnRun{inner.last + 1, outer.last} : kNoColumns;
-  return {left, right};
+  return {inner.first > outer.first ? ColumnRun{outer.first, inner.first - 1} : kNoColumns,
+          inner.last < outer.last ? ColumnRun{inner.last + 1, outer.last} : kNoColumns};
 }
 
 }  // namespace tw

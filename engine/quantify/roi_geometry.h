@@ -35,7 +35,7 @@ struct RoiShape {
 };
 
 // The squared distance of column x from the centre on a row whose (y − cy)² is given:
-// dy² + (x − cx)², each step rounded.
+// dy² + (x − cx)², each step rounded. Columns and rows of an image end below 2^32.
 inline float squared_distance(uint64_t x, float cx, float dy_squared) {
   const float dx = static_cast<float>(static_cast<uint32_t>(x)) - cx;
   return dy_squared + dx * dx;
@@ -73,8 +73,9 @@ struct ColumnRun {
 
 // The columns of a window row whose squared distance is at most limit. They form one
 // unbroken run: every rounding step of the distance is monotone, so the distance never
-// grows on the way from either end of the row towards the centre column, and the run can
-// be found by bisection instead of testing every pixel.
+// grows on the way from either end of the row towards the centre column. Its ends are
+// searched for (a guess from the circle, confirmed by the same test) instead of testing
+// every pixel.
 ColumnRun columns_within(const ScanWindow& window, float cx, float dy_squared, float limit);
 
 // The ring's pixels on one window row of the outer window: the run within the outer radius
@@ -82,6 +83,7 @@ ColumnRun columns_within(const ScanWindow& window, float cx, float dy_squared, f
 struct RingRow {
   ColumnRun left, right;
 };
-RingRow ring_row(const ScanWindow& outer_window, float cx, float dy_squared, const RoiShape& shape);
+RingRow ring_row(const ScanWindow& outer_window, float cx, float dy_squared,
+                 const RoiShape& shape);
 
 }  // namespace tw

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { Roi, RoiResult } from "../engine-facade/types";
+import type { QuantMode, Roi, RoiResult } from "../engine-facade/types";
 import { LanguageContext, type Language } from "../texts";
 import { renderInLanguage } from "./renderInLanguage.fixture";
 import { ResultsPanel, type ResultsPanelProps } from "./ResultsPanel";
@@ -234,26 +234,33 @@ describe("rows", () => {
     expect(onSelectRow).toHaveBeenCalledExactlyOnceWith(5);
   });
 
-  it("follow every change of their values, labels, language and handler", () => {
-    const first = [resultRow({ id: 1, corrected: 1 }), resultRow({ id: 2, corrected: 2, saturated: true, saturatedPercent: 7 })];
-    const { rerender } = panel({ rows: first, rois: [{ id: 1 }, { id: 2 }] });
+  it("follow every change of their values, labels, language, columns and handler", () => {
+    const second = { id: 2, corrected: 2, saturated: true, saturatedPercent: 7 };
+    const { rerender } = panel({ rows: [resultRow({ id: 1, corrected: 1 }), resultRow(second)], rois: [{ id: 1 }, { id: 2 }] });
     const onSelectRow = vi.fn();
     // New row objects each time, as every quantification delivers them.
-    const next = (language: Language, corrected: number, label?: string) => rerender(
-      <LanguageContext.Provider value={language}>
-        <ResultsPanel
-          rows={[resultRow({ id: 1, corrected }), resultRow({ id: 2, corrected: 2, saturated: true, saturatedPercent: 7 })]}
-          rois={[{ id: 1 }, { id: 2, label }]}
-          onSelectRow={onSelectRow}
-        />
-      </LanguageContext.Provider>,
-    );
+    const next = (language: Language, corrected: number, label?: string, changes: Partial<RoiResult> = {}, quantMode: QuantMode = "grayscale") =>
+      rerender(
+        <LanguageContext.Provider value={language}>
+          <ResultsPanel
+            rows={[resultRow({ id: 1, corrected }), resultRow({ ...second, ...changes })]}
+            rois={[{ id: 1 }, { id: 2, label }]}
+            quantMode={quantMode}
+            onSelectRow={onSelectRow}
+          />
+        </LanguageContext.Provider>,
+      );
     next("en", 3);
     expect(cellTexts(bodyRows()[0]!)[1]).toBe("3");
     next("en", 3, "B2");
     expect(cellTexts(bodyRows()[1]!)[1]).toBe("B2");
     next("zh-TW", 3, "B2");
     expect(within(bodyRows()[1]!).getByRole("img").getAttribute("title")).toBe("7% 已飽和");
+    next("zh-TW", 3, "B2", { type: "standard", saturated: false, od: 0.5 }, "od");
+    const cells = cellTexts(bodyRows()[1]!);
+    expect([cells[0], cells[1], cells[4], cells.at(-1)]).toEqual(["2 ★", "B2", "", "0.5"]);
+    fireEvent.click(toggle());
+    expect(bodyRows()[1]!.querySelectorAll("td")).toHaveLength(cells.length + 4);
     fireEvent.click(bodyRows()[1]!);
     expect(onSelectRow).toHaveBeenCalledExactlyOnceWith(2);
   });
