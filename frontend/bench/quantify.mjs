@@ -73,17 +73,23 @@ function measure(runs, fn) {
 const show = (label, { cpu, wall }) =>
   console.log(`${label.padEnd(58)} ${cpu.toFixed(1).padStart(8)} ms cpu ${wall.toFixed(1).padStart(8)} ms wall`);
 
-/** Median CPU milliseconds of native benchmarks by name, from engine_bench in this run. */
-function nativeFigures(filter) {
+/**
+ * Median CPU and wall milliseconds of native benchmarks by name, from engine_bench in this run
+ * (with one repetition, that run's own figures).
+ */
+function nativeFigures(filter, repetitions = 5) {
   if (!existsSync(nativeBench)) return new Map();
-  const run = spawnSync(nativeBench, [
-    `--benchmark_filter=${filter}`, "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
-    "--benchmark_format=json",
-  ], { encoding: "utf8", maxBuffer: 1 << 24 });
+  const repeat = repetitions > 1
+    ? [`--benchmark_repetitions=${repetitions}`, "--benchmark_report_aggregates_only=true"]
+    : [];
+  const run = spawnSync(nativeBench, [`--benchmark_filter=${filter}`, ...repeat, "--benchmark_format=json"],
+    { encoding: "utf8", maxBuffer: 1 << 24 });
   if (run.status !== 0) return new Map();
   const figures = new Map();
   for (const b of JSON.parse(run.stdout).benchmarks) {
-    if (b.aggregate_name === "median") figures.set(b.run_name, { cpu: b.cpu_time, wall: b.real_time });
+    if (repetitions > 1 ? b.aggregate_name === "median" : b.run_type === "iteration") {
+      figures.set(b.run_name, { cpu: b.cpu_time, wall: b.real_time });
+    }
   }
   return figures;
 }
@@ -138,21 +144,30 @@ show("floor: copy the 16 MiB gray image into engine memory", floor);
 show("(a) quantify, annular", annularTime);
 console.log(`    ratio (a) / floor: ${ratio(annularTime.cpu, floor.cpu)} cpu, ${ratio(annularTime.wall, floor.wall)} wall (target <= 3)`);
 
-// (b) and the peak memory of its calls
-const rollingTime = measure(7, () => facade.quantify(gray, side, side, rois, "dark-on-light", rolling));
+// (b) and the peak memory of its calls. The two builds take turns, so that a change in the
+// machine's load between them cannot tilt the ratio.
+const ROUNDS = 5;
+const wasmRounds = [];
+const nativeRounds = [];
+for (let round = 0; round < ROUNDS; round++) {
+  wasmRounds.push(measure(1, () => facade.quantify(gray, side, side, rois, "dark-on-light", rolling)));
+  const figure = nativeFigures("BM_QuantifyRollingBall$", 1).get("BM_QuantifyRollingBall");
+  if (figure) nativeRounds.push(figure);
+}
+const medianOf = (figures) => ({ cpu: median(figures.map((f) => f.cpu)), wall: median(figures.map((f) => f.wall)) });
+const rollingTime = medianOf(wasmRounds);
 const peak = e.memory.buffer.byteLength;
-show("(b) quantify, rolling ball R = 60, wasm", rollingTime);
-const native = nativeFigures("BM_QuantifyRollingBall$|BM_RollingBallSurface$");
-const nativeRolling = native.get("BM_QuantifyRollingBall");
-if (nativeRolling) {
-  show("    the same call, native build", nativeRolling);
+show(`(b) quantify, rolling ball R = 60, wasm, ${ROUNDS} turns`, rollingTime);
+if (nativeRounds.length === ROUNDS) {
+  const nativeRolling = medianOf(nativeRounds);
+  show("    the same call, native build, in turns with the wasm", nativeRolling);
   console.log(`    ratio wasm / native: ${ratio(rollingTime.cpu, nativeRolling.cpu)} cpu, ${ratio(rollingTime.wall, nativeRolling.wall)} wall (target <= 1.5)`);
 } else {
   console.log("    native figure unavailable (build/engine/engine_bench missing)");
 }
 
 // (c)
-const surface = native.get("BM_RollingBallSurface");
+const surface = nativeFigures("BM_RollingBallSurface$").get("BM_RollingBallSurface");
 const openCv = openCvFigure();
 if (surface) show("(c) native rolling-ball surface R = 50, whole image", surface);
 if (surface && openCv) {
