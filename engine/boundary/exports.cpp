@@ -95,10 +95,6 @@ uint32_t tw_op_p(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t h
 namespace tw::boundary {
 namespace {
 
-uint64_t dot_list_bytes(uint64_t count) {
-  return records::kCountBytes + uint64_t{records::dot::kBytes} * count;
-}
-
 TW_BODY int64_t detect_body(uint32_t gray, uint32_t gray_length, uint32_t width,
                             uint32_t height, uint32_t sensitivity_bits, uint32_t polarity,
                             uint32_t method, uint32_t out, uint32_t out_capacity) {
@@ -109,17 +105,17 @@ TW_BODY int64_t detect_body(uint32_t gray, uint32_t gray_length, uint32_t width,
                                     polarity, method);
   if (!found.ok) return kCallFailed;
   // A list that would not fit is withheld whole, never cut.
-  const uint64_t list_bytes = dot_list_bytes(found.count);
-  if (list_bytes > out_capacity || !block_ok(out, list_bytes)) return 0;
+  const uint64_t answer_bytes = list_bytes(dot::kBytes, found.count);
+  if (answer_bytes > out_capacity || !block_ok(out, answer_bytes)) return 0;
   write_u32(at(out), found.count);
   for (uint32_t i = 0; i < found.count; ++i) {
-    uint8_t* record = at(out) + dot_list_bytes(i);
+    uint8_t* record = at(out) + list_bytes(dot::kBytes, i);
     write_u32(record + dot::kId, i + 1);
     write_f32(record + dot::kCx, found.dots[i].cx);
     write_f32(record + dot::kCy, found.dots[i].cy);
     write_f32(record + dot::kRadius, found.dots[i].radius);
   }
-  return static_cast<int64_t>(list_bytes);
+  return static_cast<int64_t>(answer_bytes);
 }
 
 // Never fails: bad input, and method codes other than the four global ones, answer 128.
@@ -173,16 +169,12 @@ uint32_t tw_op_m(uint32_t mask, uint32_t mask_length, uint32_t width, uint32_t h
   return finish(opening_body(mask, mask_length, width, height, out));
 }
 
-// ---- quantification and whole-image operations: tw_op_q, tw_op_m, tw_op_r --------------
+// ---- quantification and whole-image operations: tw_op_q, tw_op_r -----------------------
 #include "quantify/quantify.h"
 #include "whole_image/background_subtraction.h"
 
 namespace tw::boundary {
 namespace {
-
-uint64_t result_list_bytes(uint64_t count) {
-  return records::kCountBytes + uint64_t{records::result::kBytes} * count;
-}
 
 RoiSpec read_roi(const uint8_t* record) {
   using namespace records;
@@ -227,10 +219,10 @@ TW_BODY int64_t quantify_body(uint32_t gray, uint32_t gray_length, uint32_t widt
   if (rois_length < kCountBytes || !block_ok(rois, rois_length)) return 0;
   if (settings_length < settings::kBytes || !block_ok(settings, settings_length)) return 0;
   const uint32_t count = read_u32(at(rois));
-  if (!length_is(rois_length, kCountBytes + uint64_t{roi::kBytes} * count)) return 0;
+  if (!length_is(rois_length, list_bytes(roi::kBytes, count))) return 0;
   // A list that would not fit is withheld whole, so nothing is measured for it.
-  const uint64_t list_bytes = result_list_bytes(count);
-  if (list_bytes > out_capacity || !block_ok(out, list_bytes)) return 0;
+  const uint64_t answer_bytes = list_bytes(result::kBytes, count);
+  if (answer_bytes > out_capacity || !block_ok(out, answer_bytes)) return 0;
 
   // The ROIs are copied before anything is measured and the results are written only at the
   // end, so a caller whose blocks overlap still gets the answer of its inputs.
@@ -238,7 +230,7 @@ TW_BODY int64_t quantify_body(uint32_t gray, uint32_t gray_length, uint32_t widt
   WorkBuffer<RoiMeasurement> results(count);
   if (count != 0 && (!roi_list.ok() || !results.ok())) return kCallFailed;
   for (uint32_t i = 0; i < count; ++i) {
-    roi_list[i] = read_roi(at(rois) + kCountBytes + uint64_t{roi::kBytes} * i);
+    roi_list[i] = read_roi(at(rois) + list_bytes(roi::kBytes, i));
   }
   const QuantOptions options = read_settings(at(settings), polarity);
   if (!quantify_rois(at(gray), width, height, roi_list.data(), count, options, results.data())) {
@@ -247,9 +239,9 @@ TW_BODY int64_t quantify_body(uint32_t gray, uint32_t gray_length, uint32_t widt
 
   write_u32(at(out), count);
   for (uint32_t i = 0; i < count; ++i) {
-    write_result(at(out) + kCountBytes + uint64_t{result::kBytes} * i, results[i]);
+    write_result(at(out) + list_bytes(result::kBytes, i), results[i]);
   }
-  return static_cast<int64_t>(list_bytes);
+  return static_cast<int64_t>(answer_bytes);
 }
 
 TW_BODY int64_t subtract_body(uint32_t gray, uint32_t gray_length, uint32_t width,

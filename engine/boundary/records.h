@@ -8,6 +8,12 @@ namespace tw::records {
 // A list is a uint32 count followed by fixed-size records.
 inline constexpr uint32_t kCountBytes = 4;
 
+// The bytes of a list of `count` records of `record_bytes` each; with count = i, also where
+// record i starts.
+inline uint64_t list_bytes(uint32_t record_bytes, uint64_t count) {
+  return kCountBytes + uint64_t{record_bytes} * count;
+}
+
 namespace roi {  // RoiRecord, the input of tw_op_q
 inline constexpr uint32_t kBytes = 16;
 inline constexpr uint32_t kId = 0, kCx = 4, kCy = 8, kRadius = 12;
@@ -45,13 +51,6 @@ inline void write_u32(uint8_t* at, uint32_t value) {
   at[3] = static_cast<uint8_t>(value >> 24);
 }
 
-inline float read_f32(const uint8_t* at) {
-  uint32_t bits = read_u32(at);
-  float value;
-  __builtin_memcpy(&value, &bits, 4);
-  return value;
-}
-
 inline void write_f32(uint8_t* at, float value) {
   uint32_t bits;
   __builtin_memcpy(&bits, &value, 4);
@@ -63,5 +62,7 @@ inline float f32_from_bits(uint32_t bits) {
   __builtin_memcpy(&value, &bits, 4);
   return value;
 }
+
+inline float read_f32(const uint8_t* at) { return f32_from_bits(read_u32(at)); }
 
 }  // namespace tw::records

@@ -18,10 +18,7 @@ struct Runs {
 
 // Scans skip eight pixels at a time where a word of the row is all clear, or all set
 // inside a run: masks are mostly background and dots are wide.
-bool all_set(uint64_t word) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
-  return ((((word & kLow7) + kLow7) | word) & kHigh) == kHigh;
-}
+bool all_set(uint64_t word) { return nonzero_top_bits(word) == kHigh; }
 
 // First x ≥ from whose pixel is set (want_set) or clear, or width when there is none.
 uint32_t next_pixel(const uint8_t* row, uint32_t from, uint32_t width, bool want_set) {

@@ -37,7 +37,7 @@ void binomial_row(const uint8_t* in0, const uint8_t* in1, const uint8_t* in2,
   for (; x + 8 <= width; x += 8) {
     const uint64_t word = binomial8(load8(in0 + x), load8(in1 + x), load8(in2 + x),
                                     load8(in3 + x), load8(in4 + x));
-    __builtin_memcpy(out + x, &word, 8);
+    store8(out + x, word);
   }
   for (; x < width; ++x) out[x] = binomial(in0[x], in1[x], in2[x], in3[x], in4[x]);
 }

@@ -136,12 +136,17 @@ uint32_t allocate_small(uint64_t rounded) {
   return block;
 }
 
+// The size a block of `bytes` really takes; release must round as allocate did.
+uint64_t rounded_size(uint64_t bytes) {
+  return bytes <= kSmallLimit ? round_up(bytes, 4) : round_up(bytes, kGeneralAlign);
+}
+
 }  // namespace
 
 uint32_t allocate(uint64_t bytes) {
   if (bytes == 0 || bytes >= (uint64_t{1} << 32)) return 0;
   if (!initialised) initialise();
-  uint64_t rounded = bytes <= kSmallLimit ? round_up(bytes, 4) : round_up(bytes, kGeneralAlign);
+  const uint64_t rounded = rounded_size(bytes);
   uint32_t block = bytes <= kSmallLimit ? allocate_small(rounded) : allocate_general(rounded);
   if (block != 0) in_use += rounded;
   return block;
@@ -149,15 +154,15 @@ uint32_t allocate(uint64_t bytes) {
 
 void release(uint32_t block, uint64_t bytes) {
   if (block == 0 || bytes == 0 || bytes >= (uint64_t{1} << 32)) return;
+  const uint64_t rounded = rounded_size(bytes);
+  in_use -= rounded;
   if (bytes <= kSmallLimit) {
-    uint32_t& head = small_heads[round_up(bytes, 4) / 4 - 1];
+    uint32_t& head = small_heads[rounded / 4 - 1];
     store32(block, head);
     head = block;
-    in_use -= round_up(bytes, 4);
-    return;
+  } else {
+    insert_general(block, rounded);
   }
-  insert_general(block, round_up(bytes, kGeneralAlign));
-  in_use -= round_up(bytes, kGeneralAlign);
 }
 
 uint64_t bytes_in_use() { return in_use; }

@@ -8,14 +8,8 @@ namespace {
 
 // The passes work on eight pixels at a time in a 64-bit word: plain integer operations on
 // byte lanes, which the wasm build runs as fast as the native one does.
-constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-constexpr uint64_t kHigh = 0x8080808080808080ull;
-
 // 0xFF in every byte lane that is not zero, 0 in the others.
-uint64_t set_lanes(uint64_t word) {
-  uint64_t high = (((word & kLow7) + kLow7) | word) & kHigh;
-  return (high - (high >> 7)) | high;
-}
+uint64_t set_lanes(uint64_t word) { return spread_top_bits(nonzero_top_bits(word)); }
 
 // Rows are kept with this many spare bytes on each side, so that the words at x − 1 and
 // x + 1 of the first and last pixels stay inside the buffer.

@@ -1,5 +1,6 @@
 #include "quantify/quantify.h"
 
+#include "memory/byte_histogram.h"
 #include "memory/byte_sums.h"
 #include "memory/work_buffer.h"
 #include "quantify/log10.h"
@@ -44,65 +45,49 @@ DiscTotals measure_disc(const Image& image, const RoiSpec& roi, const float* sur
   return totals;
 }
 
-// Counts of the gray values of the ring r² < d² ≤ (r + r)². Four interleaved tables let
-// consecutive pixels of equal value count without waiting on each other. 32-bit counts
-// suffice: a ring holds at most the image's pixels, and an image of one byte a pixel in an
-// engine memory of at most 2^32 bytes has fewer than 2^32 of them.
-class RingHistogram {
- public:
-  RingHistogram(const Image& image, const RoiSpec& roi) {
-    const RoiShape shape(roi.radius);
-    const ScanWindow window =
-        scan_window(roi.cx, roi.cy, shape.outer_reach, image.width, image.height);
-    walk_rows(window, roi.cy, [&](uint64_t y, float dy_squared) {
-      const RingRow ring = ring_row(window, roi.cx, dy_squared, shape);
-      const uint8_t* row = image.gray + y * image.width;
-      add(row, ring.left);
-      add(row, ring.right);
-    });
-  }
-
-  uint64_t count() const { return count_; }
-
-  // The value at a position of the sorted ring values (position < count()).
-  uint32_t value_at(uint64_t position) const {
-    uint64_t seen = 0;
-    for (uint32_t value = 0;; ++value) {
-      seen += uint64_t{tables_[0][value]} + tables_[1][value] + tables_[2][value] + tables_[3][value];
-      if (seen > position) return value;
-    }
-  }
-
- private:
-  void add(const uint8_t* row, ColumnRun run) {
-    if (run.empty()) return;
-    const uint8_t* values = row + run.first;
-    const uint64_t length = run.last - run.first + 1;
-    uint64_t i = 0;
-    for (; i + 4 <= length; i += 4) {
-      ++tables_[0][values[i]];
-      ++tables_[1][values[i + 1]];
-      ++tables_[2][values[i + 2]];
-      ++tables_[3][values[i + 3]];
-    }
-    for (; i < length; ++i) ++tables_[0][values[i]];
-    count_ += length;
-  }
-
-  uint32_t tables_[4][256] = {};
-  uint64_t count_ = 0;
+// The gray values of the ring r² < d² ≤ (r + r)² counted, and how many there are.
+struct RingValues {
+  Histogram histogram;
+  uint64_t count;
 };
+
+RingValues ring_values(const Image& image, const RoiSpec& roi) {
+  const RoiShape shape(roi.radius);
+  const ScanWindow window =
+      scan_window(roi.cx, roi.cy, shape.outer_reach, image.width, image.height);
+  HistogramBuilder counts;
+  uint64_t count = 0;
+  auto add = [&](const uint8_t* row, ColumnRun run) {
+    if (run.empty()) return;
+    counts.add(row + run.first, run.last - run.first + 1);
+    count += run.last - run.first + 1;
+  };
+  walk_rows(window, roi.cy, [&](uint64_t y, float dy_squared) {
+    const RingRow ring = ring_row(window, roi.cx, dy_squared, shape);
+    const uint8_t* row = image.gray + y * image.width;
+    add(row, ring.left);
+    add(row, ring.right);
+  });
+  return {counts.histogram(), count};
+}
 
 // Median of the ring's gray values; 0 for an empty ring. The values are bytes, so counting
 // them gives the sorted order without sorting.
 float ring_median(const Image& image, const RoiSpec& roi) {
   if (!image.has_pixels()) return 0.0f;
-  const RingHistogram ring(image, roi);
-  const uint64_t count = ring.count();
-  if (count == 0) return 0.0f;
-  if (count % 2 == 1) return static_cast<float>(ring.value_at((count - 1) / 2));
-  const float a = static_cast<float>(ring.value_at(count / 2 - 1));
-  const float b = static_cast<float>(ring.value_at(count / 2));
+  const RingValues ring = ring_values(image, roi);
+  if (ring.count == 0) return 0.0f;
+  // The value at a position of the sorted ring values.
+  auto value_at = [&](uint64_t position) {
+    uint64_t seen = 0;
+    for (uint32_t value = 0;; ++value) {
+      seen += ring.histogram.bins[value];
+      if (seen > position) return value;
+    }
+  };
+  if (ring.count % 2 == 1) return static_cast<float>(value_at((ring.count - 1) / 2));
+  const float a = static_cast<float>(value_at(ring.count / 2 - 1));
+  const float b = static_cast<float>(value_at(ring.count / 2));
   return (a + b) * 0.5f;
 }
 

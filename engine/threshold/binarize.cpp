@@ -1,5 +1,6 @@
 #include "threshold/binarize.h"
 
+#include "memory/words.h"
 #include "memory/work_buffer.h"
 #include "threshold/threshold.h"
 
@@ -17,10 +18,9 @@ float clamp_keeping_nan(float value, float low, float high) {
 // a subtraction that cannot borrow across bytes, the top bits decide where they differ.
 // Every byte of the answer is 0xFF (x < y) or 0.
 uint64_t bytes_below(uint64_t x, uint64_t y) {
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
   const uint64_t low_at_least = (x | kHigh) - (y & ~kHigh);  // top bit: x mod 128 ≥ y mod 128
   const uint64_t below = ((~x & y) | (~(x ^ y) & ~low_at_least)) & kHigh;
-  return (below - (below >> 7)) | below;
+  return spread_top_bits(below);
 }
 
 // Each pixel against the truncated mean m of the (2r + 1)² window around it, cut off at
@@ -120,11 +120,8 @@ void binarize_at_cutoff(const uint8_t* smoothed, uint64_t count, uint32_t cutoff
   const uint64_t cutoffs = 0x0101010101010101ull * cutoff;
   uint64_t i = 0;
   for (; i + 8 <= count; i += 8) {
-    uint64_t pixels;
-    __builtin_memcpy(&pixels, smoothed + i, 8);
-    const uint64_t foreground =
-        polarity == 0 ? bytes_below(pixels, cutoffs) : bytes_below(cutoffs, pixels);
-    __builtin_memcpy(mask + i, &foreground, 8);
+    const uint64_t pixels = load8(smoothed + i);
+    store8(mask + i, polarity == 0 ? bytes_below(pixels, cutoffs) : bytes_below(cutoffs, pixels));
   }
   for (; i < count; ++i) {
     mask[i] = (polarity == 0 ? smoothed[i] < cutoff : smoothed[i] > cutoff) ? 255 : 0;

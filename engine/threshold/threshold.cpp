@@ -13,24 +13,6 @@ uint64_t pixel_count(const Histogram& h) {
 
 }  // namespace
 
-Histogram histogram_of(const uint8_t* bytes, uint64_t count) {
-  // Four partial histograms, so that runs of equal values do not wait on one counter.
-  uint32_t partial[4][256] = {};
-  uint64_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    ++partial[0][bytes[i]];
-    ++partial[1][bytes[i + 1]];
-    ++partial[2][bytes[i + 2]];
-    ++partial[3][bytes[i + 3]];
-  }
-  for (; i < count; ++i) ++partial[0][bytes[i]];
-  Histogram h;
-  for (uint32_t v = 0; v < 256; ++v) {
-    h.bins[v] = partial[0][v] + partial[1][v] + partial[2][v] + partial[3][v];
-  }
-  return h;
-}
-
 // Largest between-class variance; the lower class is 0..t. Only a strictly larger score
 // moves T, so ties keep the lowest t, and the scan stops once the upper class is empty.
 uint32_t otsu_threshold(const Histogram& h) {

@@ -2,6 +2,8 @@
 // The four global thresholds: each derives one threshold T from a 256-bin histogram.
 #include <stdint.h>
 
+#include "memory/byte_histogram.h"
+
 namespace tw {
 
 // Threshold method codes as they cross the boundary.
@@ -9,12 +11,6 @@ inline constexpr uint32_t kOtsu = 0, kTriangle = 1, kIsoData = 2, kLi = 3, kAdap
 
 // The answer for nothing to threshold, and of tw_op_t for bad input.
 inline constexpr uint32_t kNoThreshold = 128;
-
-struct Histogram {
-  uint32_t bins[256];
-};
-
-Histogram histogram_of(const uint8_t* bytes, uint64_t count);
 
 // Each answers T from 0 to 255. Triangle needs a histogram with at least one pixel.
 uint32_t otsu_threshold(const Histogram& histogram);

@@ -17,13 +17,6 @@
 #include "boundary/exports.h"
 #include "memory/linear_memory.h"
 
-// Operations still being built may be missing from the library; the table skips them.
-#pragma weak tw_op_d
-#pragma weak tw_op_q
-#pragma weak tw_op_t
-#pragma weak tw_op_m
-#pragma weak tw_op_r
-
 namespace {
 
 using Args = std::vector<uint32_t>;
@@ -41,15 +34,6 @@ const std::map<std::string, Op>& operations() {
       {"tw_op_r", [](const Args& a) { return tw_op_r(a.at(0), a.at(1), a.at(2), a.at(3), a.at(4), a.at(5)); }},
   };
   return table;
-}
-
-bool linked(const std::string& name) {
-  if (name == "tw_op_d") return &tw_op_d != nullptr;
-  if (name == "tw_op_q") return &tw_op_q != nullptr;
-  if (name == "tw_op_t") return &tw_op_t != nullptr;
-  if (name == "tw_op_m") return &tw_op_m != nullptr;
-  if (name == "tw_op_r") return &tw_op_r != nullptr;
-  return true;
 }
 
 bool read_u32(FILE* in, uint32_t& value) {
@@ -84,7 +68,7 @@ int main(int argc, char** argv) {
     std::string name(name_length, '\0');
     if (std::fread(name.data(), 1, name_length, in) != name_length) return fail("truncated");
     auto op = operations().find(name);
-    if (op == operations().end() || !linked(name)) return fail(("unknown op " + name).c_str());
+    if (op == operations().end()) return fail(("unknown op " + name).c_str());
     if (!read_u32(in, arg_count)) return fail("truncated");
     Args args;
     std::vector<std::pair<uint32_t, uint32_t>> blocks;  // pointer, length
