@@ -8,7 +8,7 @@ WASM := $(BUILD)/wasm/engine.wasm
 ENGINE_NATIVE := $(BUILD)/engine
 HOST_BUILD := $(BUILD)/host
 DIST := frontend/dist
-ENGINE_SOURCES := $(shell find engine -name '*.cpp' -o -name '*.h' | grep -v -e _test.cpp -e /bench/ -e /fuzz/ -e /tests/)
+ENGINE_SOURCES := $(shell scripts/engine-sources.sh all)
 
 .PHONY: run test bootstrap wasm dist engine host bench fuzz \
         test-engine test-fuzz test-abi test-frontend test-e2e test-host clean
@@ -20,7 +20,7 @@ bootstrap:
 
 wasm: bootstrap $(WASM)
 
-$(WASM): $(ENGINE_SOURCES) scripts/build-wasm.sh
+$(WASM): $(ENGINE_SOURCES) scripts/build-wasm.sh scripts/engine-sources.sh
 	@echo "==> engine: wasm module"
 	@scripts/build-wasm.sh $@
 
@@ -32,7 +32,7 @@ engine: bootstrap
 FUZZ := $(BUILD)/fuzz/boundary_fuzz
 FUZZ_SECONDS ?= 600
 
-$(FUZZ): $(ENGINE_SOURCES) engine/fuzz/boundary_fuzz.cpp scripts/build-fuzz.sh
+$(FUZZ): $(ENGINE_SOURCES) engine/fuzz/boundary_fuzz.cpp scripts/build-fuzz.sh scripts/engine-sources.sh
 	@echo "==> engine: fuzz target (libFuzzer, ASan, UBSan)"
 	@scripts/build-fuzz.sh $@
 
@@ -88,7 +88,7 @@ test-e2e: dist
 
 test-host: host
 	@echo "==> tests: native host (Xvfb)"
-	@xvfb-run -a ctest --test-dir $(HOST_BUILD) --output-on-failure
+	@ctest --test-dir $(HOST_BUILD) --output-on-failure
 
 # ---- benchmarks --------------------------------------------------------------
 

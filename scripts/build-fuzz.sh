@@ -5,10 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-build/fuzz/boundary_fuzz}
 mkdir -p "$(dirname "$out")"
-mapfile -t sources < <(find engine -name '*.cpp' \
-  -not -name '*_test.cpp' -not -name '*_wasm.cpp' \
-  -not -path 'engine/bench/*' -not -path 'engine/fuzz/*' -not -path 'engine/tests/*' \
-  -not -path 'engine/tools/*' | sort)
+mapfile -t sources < <(scripts/engine-sources.sh native)
 clang++ -std=c++20 -O1 -g -ffp-contract=off -Iengine \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   "${sources[@]}" engine/fuzz/boundary_fuzz.cpp -o "$out"

@@ -23,10 +23,7 @@ while IFS= read -r source; do
   object="$objects_dir/$(echo "${source#engine/}" | tr / _).o"
   clang++ "${flags[@]}" -c "$source" -o "$object"
   objects+=("$object")
-done < <(find engine -name '*.cpp' \
-           -not -name '*_test.cpp' -not -name '*_native.cpp' \
-           -not -path 'engine/bench/*' -not -path 'engine/fuzz/*' -not -path 'engine/tests/*' \
-           -not -path 'engine/tools/*' | sort)
+done < <(scripts/engine-sources.sh wasm)
 
 wasm-ld --no-entry --strip-all --stack-first -z "stack-size=$stack_bytes" \
   --initial-memory=$initial_memory --allow-undefined-file=/dev/null \

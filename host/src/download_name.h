@@ -4,7 +4,6 @@
 // that is still free there ("name.ext", "name (1).ext", "name (2).ext", ...).
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 

@@ -44,7 +44,7 @@ result<Updater::Release> Updater::fetch_newer_release() const {
   return last;
 }
 
-result<std::optional<UpdateInfo>> Updater::check_impl() const {
+result<std::optional<UpdateInfo>> Updater::check() const {
   result<Release> release = fetch_newer_release();
   if (!release) return release.failure();
   if (!release.value().newer) return std::optional<UpdateInfo>{};
@@ -52,7 +52,7 @@ result<std::optional<UpdateInfo>> Updater::check_impl() const {
   return std::optional<UpdateInfo>{UpdateInfo{m.version, config_.current_version, m.date, m.notes}};
 }
 
-noresult Updater::install_impl() {
+noresult Updater::install() {
   if (installing_.exchange(true)) return fail(error_code::busy, "an install is already running");
   struct Done {
     std::atomic<bool>& flag;

@@ -39,18 +39,14 @@ class Updater {
   Updater& operator=(const Updater&) = delete;
 
   // Nothing when the manifest's release is not newer than the running version.
-  result<std::optional<UpdateInfo>> check() const { return check_impl(); }
+  result<std::optional<UpdateInfo>> check() const;
   // Fetches the manifest again, downloads the newer release, verifies it and only then
   // replaces install_target. Any failure leaves the installed file as it was.
-  noresult install() { return install_impl(); }
-
-  const UpdaterConfig& config() const { return config_; }
+  noresult install();
 
  private:
   struct Release;
   result<Release> fetch_newer_release() const;
-  result<std::optional<UpdateInfo>> check_impl() const;
-  noresult install_impl();
 
   UpdaterConfig config_;
   Version current_;
