@@ -3,7 +3,7 @@
 // re-quantifies all 96 ROIs. Prints, for the annular and the rolling-ball background, the median
 // and 95th percentile of the work per displayed step (the frame callback that applies the
 // step, rendering and quantification included) and of the interval between displayed steps.
-import { launchBrowser, serveDist } from "../e2e/browser.mjs";
+import { addInstantHost, launchBrowser, serveDist } from "../e2e/browser.mjs";
 
 const SIDE = 4096;
 // The rolling-ball background of the whole image is computed afresh for every step, which takes
@@ -27,12 +27,10 @@ const { context } = browser;
 
 try {
   const page = context.pages()[0] ?? (await context.newPage());
+  await addInstantHost(page);
   await page.addInitScript((stored) => {
     localStorage.setItem("tarnwick_roi_templates", stored);
     localStorage.setItem("quorvel-theme", "light");
-    const answers = { probe: { name: "Quorvel", version: "bench", platform: "linux" } };
-    const postMessage = (message) => Promise.resolve(answers[message.op] ?? null);
-    Object.defineProperty(window, "webkit", { value: { messageHandlers: { quorvel: { postMessage } } } });
     // Every frame callback is timed; the drag's steps are the callbacks that do work.
     const frames = [];
     window.benchFrames = frames;

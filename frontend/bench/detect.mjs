@@ -10,12 +10,12 @@ import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { loadFacade } from "./engineFacade.mjs";
 
 const side = 4096;
 const pixels = side * side;
 const capacity = 4 + 1024 * 16;
 const runs = Number(process.env.DETECT_BENCH_RUNS ?? 8);
-const wasm = readFileSync(new URL("../../build/wasm/engine.wasm", import.meta.url));
 
 /** The same image as engine/bench/detect_bench.cpp draws. */
 function membrane() {
@@ -46,8 +46,7 @@ const gray = membrane();
 const rows = [];
 for (const [name, method] of [["otsu", 0], ["adaptive", 4]]) {
   // A fresh instance per method, so that its memory size shows what this method needs.
-  const { instance } = await WebAssembly.instantiate(wasm, {});
-  const e = instance.exports;
+  const { exports: e } = await loadFacade();
   const input = e.tw_op_alloc(pixels) >>> 0;
   new Uint8Array(e.memory.buffer, input, pixels).set(gray);
   const out = e.tw_op_alloc(capacity) >>> 0;

@@ -1,12 +1,9 @@
 // The interface's engine facade over a fresh instance of the built module, for benchmarks in
-// Node: the TypeScript facade is loaded through Vite, the module from build/wasm.
-import { readFileSync } from "node:fs";
+// Node: loaded through Vite from the unit tests' own loader (test/engineFromDisk.ts).
 import { fileURLToPath } from "node:url";
 import { runnerImport } from "vite";
 
 export async function loadFacade() {
-  const { module } = await runnerImport(fileURLToPath(new URL("../engine-facade/facade.ts", import.meta.url)));
-  const wasm = readFileSync(new URL("../../build/wasm/engine.wasm", import.meta.url));
-  const { instance } = await WebAssembly.instantiate(wasm, {});
-  return { facade: module.createEngineFacade(instance.exports), exports: instance.exports };
+  const { module } = await runnerImport(fileURLToPath(new URL("../test/engineFromDisk.ts", import.meta.url)));
+  return module.instantiateEngine();
 }

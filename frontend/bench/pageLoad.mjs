@@ -5,8 +5,7 @@ import { readFileSync, readdirSync, statSync } from "node:fs";
 import { extname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliCompressSync, constants as zlib } from "node:zlib";
-import { chromium } from "playwright-core";
-import { CHROMIUM_ARGS, serveDist } from "../e2e/browser.mjs";
+import { addInstantHost, launchChromium, serveDist } from "../e2e/browser.mjs";
 
 const RUNS = 15;
 const distDir = fileURLToPath(new URL("../dist/", import.meta.url));
@@ -20,13 +19,9 @@ function builtFiles() {
   return files.filter((file) => statSync(file).isFile());
 }
 
-// Runs in the page before its own code: the bridge answers every call at once, and the moment
-// the workbench enters the document (and the frame after it) is written down.
-function instantHostAndStopwatch() {
-  const reply = { probe: { name: "Quorvel", version: "0.2.0" }, "update.check": null };
-  Object.defineProperty(window, "webkit", {
-    value: { messageHandlers: { quorvel: { postMessage: (message) => Promise.resolve(reply[message.op] ?? null) } } },
-  });
+// Runs in the page before its own code: the moment the workbench enters the document (and the
+// frame after it) is written down.
+function stopwatch() {
   new MutationObserver((_, observer) => {
     if (!document.querySelector(".workbench")) return;
     observer.disconnect();
@@ -52,7 +47,8 @@ async function measureStart(browser, url) {
     const page = await context.newPage();
     await page.goto(new URL(BASELINE_PATH, url).href);
     baseline.push(await page.evaluate(() => performance.getEntriesByType("navigation")[0].loadEventEnd));
-    await page.addInitScript(instantHostAndStopwatch);
+    await addInstantHost(page);
+    await page.addInitScript(stopwatch);
     await page.goto(url);
     await page.waitForFunction(() => window.workbenchPainted !== undefined);
     const times = await page.evaluate(() => [window.workbenchInDocument, window.workbenchPainted]);
@@ -86,7 +82,7 @@ function sizes() {
 
 const server = await serveDist({ routes: { [BASELINE_PATH]: "<!doctype html><title>baseline</title>" } });
 const { url } = server;
-const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+const browser = await launchChromium();
 try {
   const start = await measureStart(browser, url);
   console.log(`\ninterface start in Chromium (fresh context each, ${RUNS} runs), from navigation start`);

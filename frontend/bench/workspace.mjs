@@ -3,8 +3,9 @@
 // after a change, with each background method. The interface reports both as user-timing
 // measures ("quorvel:install", "quorvel:quantify"), which are observed here.
 // Run: node bench/workspace.mjs (after `npx vite build`).
-import { deflateSync } from "node:zlib";
-import { launchBrowser, serveDist } from "../e2e/browser.mjs";
+import { fileURLToPath } from "node:url";
+import { runnerImport } from "vite";
+import { addInstantHost, launchBrowser, serveDist } from "../e2e/browser.mjs";
 
 const SIDE = 4096;
 const INSTALL_RUNS = 5;
@@ -12,44 +13,16 @@ const QUANTIFY_RUNS = { annular: 20, "rolling-ball": 6 };
 
 
 // ---- a 4096 × 4096 PNG of 8 × 12 dark dots with a little texture ----------------------------
-function crc32(bytes) {
-  let c = ~0;
-  for (const byte of bytes) {
-    c ^= byte;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  }
-  return ~c >>> 0;
-}
-function chunk(type, data) {
-  const out = Buffer.alloc(12 + data.length);
-  out.writeUInt32BE(data.length, 0);
-  out.write(type, 4, "latin1");
-  data.copy(out, 8);
-  out.writeUInt32BE(crc32(out.subarray(4, 8 + data.length)), 8 + data.length);
-  return out;
-}
+const { module: imageFiles } = await runnerImport(fileURLToPath(new URL("../e2e/workspaceImageFiles.ts", import.meta.url)));
 const pitch = { x: SIDE / 13, y: SIDE / 9 };
 const dots = [];
 for (let r = 1; r <= 8; r++) for (let c = 1; c <= 12; c++) dots.push({ cx: c * pitch.x, cy: r * pitch.y });
 function dotBlotPng() {
-  const raw = Buffer.alloc(SIDE * (1 + SIDE));
-  for (let y = 0; y < SIDE; y++) {
-    const row = y * (1 + SIDE);
-    for (let x = 0; x < SIDE; x++) {
-      const dx = x - Math.round(x / pitch.x) * pitch.x;
-      const dy = y - Math.round(y / pitch.y) * pitch.y;
-      const inside = dx * dx + dy * dy <= 50 * 50;
-      raw[row + 1 + x] = (inside ? 60 : 220) + ((x * 7 + y * 13) % 9);
-    }
-  }
-  const ihdr = Buffer.alloc(13);
-  ihdr.writeUInt32BE(SIDE, 0);
-  ihdr.writeUInt32BE(SIDE, 4);
-  ihdr[8] = 8;
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk("IHDR", ihdr), chunk("IDAT", deflateSync(raw)), chunk("IEND", Buffer.alloc(0)),
-  ]);
+  return imageFiles.grayPng(SIDE, SIDE, (x, y) => {
+    const dx = x - Math.round(x / pitch.x) * pitch.x;
+    const dy = y - Math.round(y / pitch.y) * pitch.y;
+    return (dx * dx + dy * dy <= 50 * 50 ? 60 : 220) + ((x * 7 + y * 13) % 9);
+  });
 }
 
 // ---- serve dist and drive Chromium ----------------------------------------------------------
@@ -62,10 +35,8 @@ const { context } = browser;
 try {
   const page = context.pages()[0] ?? (await context.newPage());
   const template = { name: "bench", rois: dots.map((d, i) => ({ id: i + 1, ...d, radius: 60, type: "sample" })), defaultRadius: 60, createdAt: 0 };
+  await addInstantHost(page);
   await page.addInitScript((stored) => {
-    Object.defineProperty(window, "webkit", {
-      value: { messageHandlers: { quorvel: { postMessage: (m) => Promise.resolve(m.op === "probe" ? { name: "Quorvel", version: "bench", platform: "linux" } : null) } } },
-    });
     localStorage.setItem("tarnwick_roi_templates", stored);
     window.benchMeasures = [];
     new PerformanceObserver((list) => {

@@ -1,4 +1,4 @@
-import type { BrowserContext, Page } from "playwright-core";
+import type { Browser, BrowserContext, Page } from "playwright-core";
 
 export const CONTENT_SECURITY_POLICY: string;
 export const CHROMIUM_ARGS: readonly string[];
@@ -15,3 +15,5 @@ export interface BrowserSession {
   close(): Promise<void>;
 }
 export function launchBrowser(options?: { viewport?: { width: number; height: number } }): Promise<BrowserSession>;
+export function launchChromium(): Promise<Browser>;
+export function addInstantHost(page: Page): Promise<void>;

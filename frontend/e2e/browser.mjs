@@ -59,6 +59,23 @@ export const CHROMIUM_ARGS = [
   "--disable-background-networking", "--disable-component-update", "--disable-sync",
 ];
 
+/** Headless Chromium for callers that open their own contexts, one per test or run. */
+export function launchChromium() {
+  return chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: CHROMIUM_ARGS });
+}
+
+/**
+ * A desktop host that answers at once: the probe with a name and version, every other call
+ * with nothing. For the benchmarks, which time the interface, not the host.
+ */
+export function addInstantHost(page) {
+  return page.addInitScript(() => {
+    const answers = { probe: { name: "Quorvel", version: "bench", platform: "linux" } };
+    const postMessage = (message) => Promise.resolve(answers[message.op] ?? null);
+    Object.defineProperty(window, "webkit", { value: { messageHandlers: { quorvel: { postMessage } } } });
+  });
+}
+
 /** Chromium with a fresh profile each time: no storage carries over between sessions. */
 export async function launchBrowser({ viewport = { width: 1440, height: 960 } } = {}) {
   const profile = mkdtempSync(join(tmpdir(), "quorvel-chromium-"));

@@ -1,7 +1,9 @@
 // Opens the built interface in a fresh browser context per test, so that storage and the
 // injected bridge never carry over from one test to the next.
-import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
-import { serveDist } from "./harness";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { THEME_STORAGE_KEY } from "../frame/theme";
+import { launchChromium, serveDist } from "./harness";
+import { seedStorage } from "./seedStorage";
 import { addTestBridge, type BridgeScript } from "./testBridge";
 
 export interface FramePageOptions {
@@ -24,11 +26,7 @@ export interface FrameSuite {
 
 export async function startFrameSuite(): Promise<FrameSuite> {
   const server = await serveDist();
-  const browser: Browser = await chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update"],
-  });
+  const browser: Browser = await launchChromium();
   const contexts: BrowserContext[] = [];
   const pageErrors: Error[] = [];
   return {
@@ -40,16 +38,7 @@ export async function startFrameSuite(): Promise<FrameSuite> {
       });
       contexts.push(context);
       const page = await context.newPage();
-      if (options.storedTheme !== undefined) {
-        // Written on the origin before the interface's first start, and only once, so that a
-        // reload sees what the interface itself stored.
-        await page.addInitScript((value) => {
-          if (!sessionStorage.getItem("seeded")) {
-            sessionStorage.setItem("seeded", "1");
-            localStorage.setItem("quorvel-theme", value);
-          }
-        }, options.storedTheme);
-      }
+      if (options.storedTheme !== undefined) await seedStorage(page, { [THEME_STORAGE_KEY]: options.storedTheme });
       if (options.bridge) await addTestBridge(page, options.bridge);
       await options.beforeStart?.(page);
       page.on("pageerror", (error) => pageErrors.push(error));

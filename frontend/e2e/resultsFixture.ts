@@ -4,6 +4,8 @@
 import type { Locator, Page } from "playwright-core";
 import { openCanvasPage, type CanvasPage } from "./canvasPage";
 import type { FramePageOptions, FrameSuite } from "./framePage";
+import { TEMPLATE_STORAGE_KEY } from "../workspace/tools/templateStorage";
+import { seedStorage } from "./seedStorage";
 import { rgbPng } from "./workspaceImageFiles";
 
 const BACKGROUND = 200;
@@ -51,11 +53,7 @@ const TEMPLATES = [
 export type TemplateName = "mixed" | "unlabelled" | "one sample" | "standards";
 
 function seedTemplates(page: Page) {
-  return page.addInitScript((stored) => {
-    if (sessionStorage.getItem("seeded")) return;
-    sessionStorage.setItem("seeded", "1");
-    localStorage.setItem("tarnwick_roi_templates", stored);
-  }, JSON.stringify(TEMPLATES));
+  return seedStorage(page, { [TEMPLATE_STORAGE_KEY]: JSON.stringify(TEMPLATES) });
 }
 
 export interface ResultsPage extends CanvasPage {

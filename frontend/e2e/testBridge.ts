@@ -1,8 +1,10 @@
 // A stand-in for the desktop host's script bridge, installed before the page's own code runs.
 // Each op answers from a script: a list of answers used in turn, the last one repeating.
 import type { Page } from "playwright-core";
+import type { HostOp } from "../frame/hostBridge";
 
-export type BridgeOp = "probe" | "update.check" | "update.install" | "process.exit" | "process.restart";
+/** The operations the interface posts to the host. */
+export type BridgeOp = HostOp;
 
 /** Resolve with a value, reject with a message, or hold the call open until the test answers it. */
 export type BridgeAnswer = { resolve: unknown } | { reject: string } | "hold";

@@ -3,12 +3,13 @@
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, test } from "vitest";
 import { isColour, openCanvasPage, type CanvasPage } from "./canvasPage";
+import { TEMPLATE_STORAGE_KEY } from "../workspace/tools/templateStorage";
 import { startFrameSuite, type FrameSuite } from "./framePage";
+import { seedStorage } from "./seedStorage";
 import { rgbPng } from "./workspaceImageFiles";
 
 const SELECTED = "#d7bc90";
 const SAMPLE = "#88e2ff";
-const TEMPLATE_KEY = "tarnwick_roi_templates";
 // 1000 × 800 and a window wide enough that the canvas shows it at scale 1.
 const plain = { name: "plain.png", mimeType: "image/png", buffer: rgbPng(1000, 800, () => [225, 225, 225]) };
 const WIDE = { width: 1900, height: 1800 };
@@ -21,12 +22,7 @@ afterEach(() => expect(suite.pageErrors).toEqual([]));
 afterAll(() => suite?.close());
 
 /** Puts a value under the template key before the interface starts, once. */
-const storedTemplates = (value: string) => (page: Page) =>
-  page.addInitScript(([key, stored]) => {
-    if (sessionStorage.getItem("seeded")) return;
-    sessionStorage.setItem("seeded", "1");
-    localStorage.setItem(key!, stored!);
-  }, [TEMPLATE_KEY, value]);
+const storedTemplates = (value: string) => (page: Page) => seedStorage(page, { [TEMPLATE_STORAGE_KEY]: value });
 
 async function open(beforeStart?: (page: Page) => Promise<unknown>): Promise<CanvasPage> {
   const c = await openCanvasPage(suite, plain, { viewport: WIDE, ...(beforeStart ? { beforeStart } : {}) });
@@ -42,7 +38,7 @@ async function addRois(c: CanvasPage, points: [number, number][]) {
 
 const sliderValue = (c: CanvasPage, row: number) => c.page.locator(".roi-slider-value").nth(row).textContent();
 const labelCells = (c: CanvasPage) => c.page.locator(".result-row td:nth-child(2)").allTextContents();
-const stored = (c: CanvasPage) => c.page.evaluate((key) => localStorage.getItem(key), TEMPLATE_KEY);
+const stored = (c: CanvasPage) => c.page.evaluate((key) => localStorage.getItem(key), TEMPLATE_STORAGE_KEY);
 
 async function setSlider(c: CanvasPage, name: string, value: number) {
   await c.page.getByRole("slider", { name }).evaluate((input: HTMLInputElement, v) => {

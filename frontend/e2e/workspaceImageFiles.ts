@@ -60,6 +60,16 @@ export function rgbPng(width: number, height: number, colourAt: (x: number, y: n
   return assemble([header(width, height, 2), chunk("IDAT", deflateSync(raw))], padTo);
 }
 
+/** A gray PNG whose pixels are given by `valueAt`. */
+export function grayPng(width: number, height: number, valueAt: (x: number, y: number) => number): Buffer {
+  const raw = Buffer.alloc(height * (1 + width));
+  for (let y = 0; y < height; y++) {
+    const row = y * (1 + width);
+    for (let x = 0; x < width; x++) raw[row + 1 + x] = valueAt(x, y);
+  }
+  return assemble([header(width, height, 0), chunk("IDAT", deflateSync(raw))]);
+}
+
 /** A gray PNG of one colour, compressed row by row so that even a huge one costs little memory. */
 export async function hugeGrayPng(width: number, height: number): Promise<Buffer> {
   const row = Buffer.alloc(1 + width, 200);

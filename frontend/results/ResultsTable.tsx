@@ -1,5 +1,5 @@
 // The table of result rows: basic columns, the optional technical group, and rows that select their ROI.
-import { memo, type KeyboardEvent } from "react";
+import { memo, useMemo, type KeyboardEvent } from "react";
 import type { RoiResult } from "../engine-facade/types";
 import { useTexts, workspaceTexts } from "../texts";
 import { composedTexts } from "./composedTexts";
@@ -22,6 +22,8 @@ function rowName(row: RoiResult): string {
   return `${row.type === "standard" ? "Standard" : "Sample"} ROI ${row.id}`;
 }
 
+const NO_COLUMNS: readonly ResultColumn[] = [];
+
 function cellClass(column: ResultColumn, technical: boolean): string {
   return [`cell-${column.kind}`, column.emphasised ? "cell-emphasised" : "", technical ? "cell-technical" : ""]
     .filter(Boolean)
@@ -31,8 +33,10 @@ function cellClass(column: ResultColumn, technical: boolean): string {
 export function ResultsTable({ rows, labels, showOd, showTechnical, technicalGroupId, onSelectRow }: ResultsTableProps) {
   const t = useTexts(workspaceTexts);
   const composed = useTexts(composedTexts);
-  const basic = basicColumns(labels.size > 0, showOd);
-  const technical = showTechnical ? technicalColumns : [];
+  const showLabel = labels.size > 0;
+  // The same arrays for every row and every draw, so that unchanged rows can be skipped.
+  const basic = useMemo(() => basicColumns(showLabel, showOd), [showLabel, showOd]);
+  const technical = showTechnical ? technicalColumns : NO_COLUMNS;
 
   const header = (column: ResultColumn, isTechnical: boolean) => {
     const label = "fixed" in column.label ? column.label.fixed : t[column.label.key];
@@ -70,9 +74,8 @@ export function ResultsTable({ rows, labels, showOd, showTechnical, technicalGro
               key={row.id}
               row={row}
               label={labels.get(row.id)}
-              showLabel={labels.size > 0}
-              showOd={showOd}
-              showTechnical={showTechnical}
+              basic={basic}
+              technical={technical}
               saturatedAfterPercent={composed.saturatedAfterPercent}
               onSelectRow={onSelectRow}
             />
@@ -86,9 +89,8 @@ export function ResultsTable({ rows, labels, showOd, showTechnical, technicalGro
 interface ResultRowProps {
   row: RoiResult;
   label: string | undefined;
-  showLabel: boolean;
-  showOd: boolean;
-  showTechnical: boolean;
+  basic: readonly ResultColumn[];
+  technical: readonly ResultColumn[];
   saturatedAfterPercent: string;
   onSelectRow(id: number): void;
 }
@@ -98,7 +100,7 @@ interface ResultRowProps {
  * all the same as before is not drawn again (each draw formats every number exactly).
  */
 const ResultRow = memo(function ResultRow({
-  row, label, showLabel, showOd, showTechnical, saturatedAfterPercent, onSelectRow,
+  row, label, basic, technical, saturatedAfterPercent, onSelectRow,
 }: ResultRowProps) {
   const context: CellContext = {
     label,
@@ -118,12 +120,12 @@ const ResultRow = memo(function ResultRow({
       onClick={() => onSelectRow(row.id)}
       onKeyDown={selectOnKey}
     >
-      {basicColumns(showLabel, showOd).map((column) => (
+      {basic.map((column) => (
         <td key={column.key} className={cellClass(column, false)}>
           {column.cell(row, context)}
         </td>
       ))}
-      {(showTechnical ? technicalColumns : []).map((column) => (
+      {technical.map((column) => (
         <td key={column.key} className={cellClass(column, true)}>
           {column.cell(row, context)}
         </td>

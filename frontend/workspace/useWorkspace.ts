@@ -9,9 +9,8 @@ import { createAutoDetect } from "./autoDetect";
 import type { ImageCanvasHandle } from "./canvas/ImageCanvas";
 import { showMessageBox } from "./detectionMessages";
 import { createImageFlows, type ImageFlows } from "./imageFlows";
-import { readRgba } from "./intake/readRgba";
 import { quantifyRows } from "./quantification";
-import { readStoredTemplates } from "./tools/templateStorage";
+import { persistentStorage, readStoredTemplates } from "./tools/templateStorage";
 import {
   createWorkspaceState, quantSettings, workspaceReducer, type WorkspaceAction, type WorkspaceState,
 } from "./workspaceState";
@@ -42,7 +41,7 @@ export function useWorkspace(canvasRef: RefObject<ImageCanvasHandle | null>): Wo
     void loadAnalysisConfig().then((config) => {
       if (shown) dispatch({ type: "configLoaded", config });
     });
-    dispatch({ type: "templatesChanged", templates: readStoredTemplates(localStorageIfReachable()) });
+    dispatch({ type: "templatesChanged", templates: readStoredTemplates(persistentStorage()) });
     return () => {
       shown = false;
     };
@@ -55,7 +54,8 @@ export function useWorkspace(canvasRef: RefObject<ImageCanvasHandle | null>): Wo
       getState,
       dispatch,
       getLanguage: () => latest.current.language,
-      getRgbaData: () => canvasRef.current?.getRgbaData() ?? rgbaOfCurrentImage(getState()),
+      // The canvas is mounted whenever an image is; without one there is nothing to detect.
+      getRgbaData: () => canvasRef.current?.getRgbaData() ?? null,
       showMessage: showMessageBox,
       afterPaint,
     });
@@ -75,10 +75,6 @@ export function useWorkspace(canvasRef: RefObject<ImageCanvasHandle | null>): Wo
   return { state, dispatch, rows, ...actions };
 }
 
-function rgbaOfCurrentImage(state: WorkspaceState) {
-  return state.image ? readRgba(state.image) : null;
-}
-
 /**
  * Resolves after the next frame has been drawn, so that "Detecting…" is seen before the engine
  * holds the thread. A hidden window draws no frames; the timer then lets the detection go on.
@@ -90,10 +86,3 @@ function afterPaint(): Promise<void> {
   });
 }
 
-function localStorageIfReachable(): Storage | undefined {
-  try {
-    return window.localStorage;
-  } catch {
-    return undefined;
-  }
-}

@@ -1,6 +1,8 @@
 // The canvas works in two coordinate spaces that must never be mixed up: image pixels (where
 // ROIs, guides and the crop rectangle live) and display pixels relative to the layer's top-left
 // corner (where the pointer and the drawing live). The brands make the compiler keep them apart.
+import { degreeSinCos } from "../intake/angles";
+
 declare const imageSpace: unique symbol;
 declare const screenSpace: unique symbol;
 
@@ -29,26 +31,12 @@ export function imageToScreen(point: ImagePoint, scale: number): ScreenPoint {
 }
 
 /**
- * Sine and cosine of an angle in degrees, exact at quarter turns so that a preview turned by
- * 90° maps pointer positions without rounding noise.
- */
-export function degreeSinCos(degrees: number): [sin: number, cos: number] {
-  const turn = ((degrees % 360) + 360) % 360;
-  if (turn === 0) return [0, 1];
-  if (turn === 90) return [1, 0];
-  if (turn === 180) return [0, -1];
-  if (turn === 270) return [-1, 0];
-  const radians = (turn * Math.PI) / 180;
-  return [Math.sin(radians), Math.cos(radians)];
-}
-
-/**
  * The image point under the pointer while the image layer is shown turned about its centre:
  * the display turn is undone, so pointing at a dot of the turned picture yields that dot's
  * position in the image. Guides stay upright and therefore use the straight position.
  */
 export function undoPreviewTurn(straight: ImagePoint, view: CanvasView): ImagePoint {
-  const [sin, cos] = degreeSinCos(view.previewTurn);
+  const { sin, cos } = degreeSinCos(view.previewTurn);
   if (view.scale === 0 || (sin === 0 && cos === 1)) return straight;
   const cx = view.displayWidth / (2 * view.scale);
   const cy = view.displayHeight / (2 * view.scale);

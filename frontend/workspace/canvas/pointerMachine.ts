@@ -56,7 +56,6 @@ export type CanvasEvent =
   | { type: "move"; at: ScreenPoint }
   | { type: "release" }
   | { type: "leave" }
-  | { type: "escape" }
   | { type: "key"; key: string; shiftKey: boolean }
   | { type: "wheel"; deltaY: number }
   | { type: "doubleClick"; at: ScreenPoint };
@@ -76,7 +75,6 @@ export function transition(state: PointerState, inputs: CanvasInputs, event: Can
     case "move": return state.phase === "idle" ? stay(state) : move(state.drag, inputs, event.at);
     case "release":
     case "leave": return state.phase === "idle" ? stay(state) : release(state.drag);
-    case "escape": return state.phase === "idle" ? stay(state) : cancel(state.drag);
     case "key": return key(state, inputs, event.key, event.shiftKey);
     case "wheel": return wheel(state, inputs, event.deltaY);
     case "doubleClick": return doubleClick(state, inputs, event.at);
@@ -200,9 +198,3 @@ function doubleClick(state: PointerState, inputs: CanvasInputs, at: ScreenPoint)
   if (!hit) return stay(state);
   return { state, effects: [{ type: "commitRois", rois: toggleRoiType(inputs.rois, hit.id) }], handled: true };
 }
-
-export const isDragging = (state: PointerState): state is Exclude<PointerState, { phase: "idle" }> =>
-  state.phase !== "idle";
-
-export const draggedGuide = (state: PointerState): GuideName | undefined =>
-  state.phase !== "idle" && state.drag.kind === "guide" ? state.drag.guide : undefined;

@@ -1,6 +1,9 @@
 // The image history: the last five source files opened in this run, newest first.
 // A file opened again is recognised by identical content and type (its data URI) and moves to
 // the front as a new entry.
+import { downscaledSize, type Size } from "../intake/imageGeometry";
+
+const THUMBNAIL_SIDE = 96;
 
 export interface HistoryEntry {
   readonly id: string;
@@ -37,12 +40,8 @@ export function makeHistoryId(now: number, random: () => number = Math.random): 
 }
 
 /** The size of a thumbnail: the longer side at most 96 px, never enlarged, at least 1 × 1. */
-export function thumbnailSize(width: number, height: number): { width: number; height: number } {
-  const scale = Math.min(1, 96 / Math.max(width, height));
-  return {
-    width: Math.max(1, Math.round(width * scale)),
-    height: Math.max(1, Math.round(height * scale)),
-  };
+export function thumbnailSize(width: number, height: number): Size {
+  return downscaledSize(width, height, THUMBNAIL_SIDE) ?? { width, height };
 }
 
 /** A tile's tooltip: the name, " · ", then width × height (for example scan.png · 4096×2458). */

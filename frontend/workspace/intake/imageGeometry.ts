@@ -2,7 +2,7 @@
 // and the crop region cut from a rectangle drawn with the pointer.
 import { MAX_IMAGE_SIDE } from "../analysisConfig";
 import type { CropRect } from "../workspaceState";
-import { normaliseAngle } from "./angles";
+import { degreeSinCos } from "./angles";
 
 export interface Size {
   width: number;
@@ -16,29 +16,14 @@ export function downscaledSize(width: number, height: number, maxSide = MAX_IMAG
   return { width: Math.max(1, Math.round(width * s)), height: Math.max(1, Math.round(height * s)) };
 }
 
-/** Sine and cosine of an angle in degrees, exact at the multiples of 90°. */
-function sinCos(degrees: number): { sin: number; cos: number } {
-  const p = normaliseAngle(degrees);
-  switch (p) {
-    case 0: return { sin: 0, cos: 1 };
-    case 90: return { sin: 1, cos: 0 };
-    case 180: return { sin: 0, cos: -1 };
-    case 270: return { sin: -1, cos: 0 };
-  }
-  const radians = (p * Math.PI) / 180;
-  return { sin: Math.sin(radians), cos: Math.cos(radians) };
-}
-
 /** The bounding size of a w × h image turned by `degrees`. */
 export function rotatedSize(width: number, height: number, degrees: number): Size {
-  const { sin, cos } = sinCos(degrees);
+  const { sin, cos } = degreeSinCos(degrees);
   return {
     width: Math.max(1, Math.ceil(Math.abs(width * cos) + Math.abs(height * sin))),
     height: Math.max(1, Math.ceil(Math.abs(width * sin) + Math.abs(height * cos))),
   };
 }
-
-export { sinCos as rotationSinCos };
 
 /** Both sides of the rectangle must exceed 10 image pixels before the crop can be confirmed. */
 export function cropConfirmable(rect: CropRect | null): boolean {
