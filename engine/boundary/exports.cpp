@@ -29,6 +29,10 @@ bool block_ok(uint32_t pointer, uint64_t length) {
 
 uint8_t* at(uint32_t pointer) { return memory::address(pointer); }
 
+bool blocks_overlap(uint32_t a, uint64_t a_length, uint32_t b, uint64_t b_length) {
+  return uint64_t{a} < uint64_t{b} + b_length && uint64_t{b} < uint64_t{a} + a_length;
+}
+
 TW_BODY int64_t version_body(uint32_t out) {
   if (!block_ok(out, 4)) return 0;
   records::write_u32(at(out), kEngineVersion);
@@ -42,8 +46,14 @@ TW_BODY int64_t gray_body(uint32_t rgba, uint32_t rgba_length, uint32_t width, u
   if (!block_ok(rgba, rgba_length) || !block_ok(out, count)) return 0;
   WorkBuffer<uint8_t> gray(count);
   if (!gray.ok()) return kCallFailed;
-  rgba_to_gray(at(rgba), count, gray.data());
-  __builtin_memcpy(at(out), gray.data(), count);
+  // Each stretch goes on to out while it is still in cache, unless out overlaps the input:
+  // then out is written only after the last input pixel has been read.
+  const uint64_t stretch = blocks_overlap(rgba, rgba_length, out, count) ? count : kGrayTilePixels;
+  for (uint64_t first = 0; first < count; first += stretch) {
+    const uint64_t length = count - first < stretch ? count - first : stretch;
+    rgba_to_gray(at(rgba) + 4 * first, length, gray.data() + first);
+    __builtin_memcpy(at(out) + first, gray.data() + first, length);
+  }
   return static_cast<int64_t>(count);
 }
 
@@ -124,10 +134,6 @@ TW_BODY int64_t threshold_body(uint32_t gray, uint32_t gray_length, uint32_t met
     return kNoThreshold;
   }
   return global_threshold(method, histogram_of(at(gray), gray_length));
-}
-
-bool blocks_overlap(uint32_t a, uint64_t a_length, uint32_t b, uint64_t b_length) {
-  return uint64_t{a} < uint64_t{b} + b_length && uint64_t{b} < uint64_t{a} + a_length;
 }
 
 TW_BODY int64_t opening_body(uint32_t mask, uint32_t mask_length, uint32_t width,

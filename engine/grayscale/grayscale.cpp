@@ -19,34 +19,49 @@ uint8_t gray_of(const uint8_t* p) {
 // The module converts 16 pixels at a time with the same integer arithmetic, reorganised for
 // 128-bit lanes; a test runs every RGB colour through it.
 //
-// Weighted sums of four pixels in 32-bit lanes: the even bytes (R, B) and odd bytes (G, A)
-// of each pixel become 16-bit lanes, and one pairwise multiply-add per half gives
-// 299 R + 114 B and 587 G + 0 A. Since 1000 = 8 × 125, the quotient by 1000 is that of
-// (sum + 500) >> 3 by 125; the shifted sums (at most 31 937) fit 16-bit lanes.
-v128_t eighths_of_four(v128_t pixels) {
+// Four pixels in 32-bit lanes: the even bytes (R, B) and odd bytes (G, A) of each pixel become
+// 16-bit lanes, and one pairwise multiply-add per half gives 299 R + 114 B and 587 G + 0 A.
+// Since 1000 = 8 × 125, the quotient by 1000 is that of x = (sum + 500) >> 3 by 125. x is at
+// most 31 937, so it fits the low half of its lane, and the 2^19 added with the 500 leaves
+// exactly 1 in the high half. A second multiply-add then gives 16 777 x + 2^14, and
+// (16 777 x + 2^14) >> 21 = x div 125: 125 × 16 777 falls short of 2^21 by 27 per quotient q,
+// which 2^14 covers for every q up to 606, and it is too small to lift x = 125 q + 124 into
+// the next quotient.
+v128_t gray_of_four(v128_t pixels) {
   const v128_t red_blue = wasm_v128_and(pixels, wasm_i16x8_splat(0x00ff));
   const v128_t green_alpha = wasm_u16x8_shr(pixels, 8);
   const v128_t weighted = wasm_i32x4_add(
       wasm_i32x4_add(wasm_i32x4_dot_i16x8(red_blue, wasm_i32x4_splat(114 << 16 | 299)),
                      wasm_i32x4_dot_i16x8(green_alpha, wasm_i32x4_splat(587))),
-      wasm_i32x4_splat(500));
-  return wasm_u32x4_shr(weighted, 3);
-}
-
-// x div 125 for 0 <= x < 32 768 as (x × 16 777 + 2^14) >> 21: the rounding multiply gives
-// the >> 15, a shift the rest. 125 × 16 777 falls short of 2^21 by 27, so a quotient q loses
-// 27 q, which the rounding term 2^14 covers for every q up to 606; and it is too small to
-// lift x = 125 q + 124 into the next quotient.
-v128_t div125(v128_t eighths) {
-  return wasm_u16x8_shr(wasm_i16x8_q15mulr_sat(eighths, wasm_i16x8_splat(16777)), 6);
+      wasm_i32x4_splat(500 + (1 << 19)));
+  const v128_t eighths_and_one = wasm_u32x4_shr(weighted, 3);
+  const v128_t scaled =
+      wasm_i32x4_dot_i16x8(eighths_and_one, wasm_i32x4_splat(16384 << 16 | 16777));
+  return wasm_u32x4_shr(scaled, 21);
 }
 
 v128_t gray_of_sixteen(const uint8_t* p) {
-  const v128_t low = wasm_u16x8_narrow_i32x4(eighths_of_four(wasm_v128_load(p)),
-                                             eighths_of_four(wasm_v128_load(p + 16)));
-  const v128_t high = wasm_u16x8_narrow_i32x4(eighths_of_four(wasm_v128_load(p + 32)),
-                                              eighths_of_four(wasm_v128_load(p + 48)));
-  return wasm_u8x16_narrow_i16x8(div125(low), div125(high));
+  const v128_t low = wasm_u16x8_narrow_i32x4(gray_of_four(wasm_v128_load(p)),
+                                             gray_of_four(wasm_v128_load(p + 16)));
+  const v128_t high = wasm_u16x8_narrow_i32x4(gray_of_four(wasm_v128_load(p + 32)),
+                                              gray_of_four(wasm_v128_load(p + 48)));
+  return wasm_u8x16_narrow_i16x8(low, high);
+}
+
+// The module has no prefetch instruction, and the conversion spends so many instructions on
+// each 64-byte line that the processor can only run a few lines ahead of it, waiting for memory
+// and computing by turns. Reading one word of every line of a stretch first lets many lines
+// arrive at once; the conversion then finds them in cache. The sum only keeps the reads.
+volatile uint32_t touched_sum;
+
+void touch_lines(const uint8_t* bytes, uint64_t length) {
+  uint32_t sum = 0;
+  for (uint64_t offset = 0; offset < length; offset += 64) {
+    uint32_t word;
+    __builtin_memcpy(&word, bytes + offset, 4);
+    sum += word;
+  }
+  touched_sum = sum;
 }
 #endif
 
@@ -55,12 +70,11 @@ v128_t gray_of_sixteen(const uint8_t* p) {
 void rgba_to_gray(const uint8_t* rgba, uint64_t pixel_count, uint8_t* gray) {
   uint64_t i = 0;
 #ifdef __wasm_simd128__
-  // Two blocks of 16 a round: measured faster than one in V8.
-  for (; i + 32 <= pixel_count; i += 32) {
-    const v128_t first = gray_of_sixteen(rgba + 4 * i);
-    const v128_t second = gray_of_sixteen(rgba + 4 * i + 64);
-    wasm_v128_store(gray + i, first);
-    wasm_v128_store(gray + i + 16, second);
+  while (i + 16 <= pixel_count) {
+    const uint64_t stretch = pixel_count - i < kGrayTilePixels ? pixel_count - i : kGrayTilePixels;
+    const uint64_t end = i + (stretch & ~uint64_t{15});
+    touch_lines(rgba + 4 * i, 4 * (end - i));
+    for (; i < end; i += 16) wasm_v128_store(gray + i, gray_of_sixteen(rgba + 4 * i));
   }
 #endif
   for (; i < pixel_count; ++i) gray[i] = gray_of(rgba + 4 * i);

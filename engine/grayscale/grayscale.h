@@ -7,6 +7,11 @@ namespace tw {
 // so halves round up. Alpha is ignored.
 void rgba_to_gray(const uint8_t* rgba, uint64_t pixel_count, uint8_t* gray);
 
+// The conversion reads its input in stretches of this many pixels (32 KiB of RGBA, which fit
+// the first-level cache beside their 8 KiB of gray values); a caller that moves the gray
+// values on does best to take them in the same stretches, while they are still in cache.
+inline constexpr uint64_t kGrayTilePixels = 8192;
+
 // 0 ("dark-on-light") when the mean of the border band is above the mean of the interior,
 // else 1 ("light-on-dark"). The band is a tenth of the shorter side, at least one pixel;
 // both means are truncating integer means, the interior's 0 when it is empty.

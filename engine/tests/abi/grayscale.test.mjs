@@ -1,8 +1,13 @@
-// The module's gray conversion works sixteen pixels at a time; every RGB colour, in one image
-// of 4096 × 4096 pixels, must still come out as the plain integer formula says.
+// The module's gray conversion works sixteen pixels at a time, in stretches of 8192 pixels
+// that go on to the output one by one; every RGB colour, in one image of 4096 × 4096 pixels,
+// must still come out as the plain integer formula says, and so must an output that overlaps
+// its own input.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { instantiate } from "./engine.mjs";
+import { instantiate, randomBytes } from "./engine.mjs";
+
+const grayOf = (rgba, i) =>
+  Math.floor((299 * rgba[4 * i] + 587 * rgba[4 * i + 1] + 114 * rgba[4 * i + 2] + 500) / 1000);
 
 test("every RGB colour converts as (299 R + 587 G + 114 B + 500) div 1000", () => {
   const { exports: e, bytes, copyIn } = instantiate();
@@ -22,5 +27,24 @@ test("every RGB colour converts as (299 R + 587 G + 114 B + 500) div 1000", () =
     const [r, g, b] = [colour >>> 16, (colour >>> 8) & 0xff, colour & 0xff];
     const expected = Math.floor((299 * r + 587 * g + 114 * b + 500) / 1000);
     if (gray[colour] !== expected) assert.fail(`colour ${r},${g},${b}: ${gray[colour]} instead of ${expected}`);
+  }
+});
+
+test("an output overlapping the input gets the gray image of the input as it was", () => {
+  // 300 × 101 pixels: three whole stretches and a part, with a tail below sixteen pixels.
+  const [width, height] = [300, 101];
+  const pixels = width * height;
+  const rgba = randomBytes(4 * pixels, 2024);
+  const expected = Uint8Array.from({ length: pixels }, (_, i) => grayOf(rgba, i));
+  // The output starts at these byte offsets from the input: just before it, overlapping its
+  // start, at its start, inside it (over input yet to be read), over its last bytes, just after.
+  for (const offset of [-pixels, -(pixels - 1), -8192, 0, 1, 4 * 8192 - 3, 3 * pixels, 4 * pixels]) {
+    const { exports: e, bytes } = instantiate();
+    const span = 4 * pixels + 2 * pixels;
+    const base = e.tw_op_alloc(span) >>> 0;
+    const input = base + pixels;
+    bytes(input, rgba.length).set(rgba);
+    assert.equal(e.tw_op_g(input, rgba.length, width, height, input + offset) >>> 0, pixels);
+    assert.deepEqual(bytes(input + offset, pixels), expected, `output at input ${offset >= 0 ? "+" : "-"} ${Math.abs(offset)}`);
   }
 });
