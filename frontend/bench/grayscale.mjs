@@ -23,8 +23,14 @@ const measured = {
     e.tw_op_free(out, pixels);
     e.tw_op_free(input, rgba.length);
   },
+  // For reference: the 64 MiB copy in alone, without the result's way out.
+  "copy 64 MiB in alone": () => {
+    const input = e.tw_op_alloc(rgba.length) >>> 0;
+    new Uint8Array(e.memory.buffer, input, rgba.length).set(rgba);
+    e.tw_op_free(input, rgba.length);
+  },
   // The engine's share of the facade call, for reading the ratio.
-  "  of which tw_op_g (input already in)": () => {
+  "tw_op_g alone (input already in)": () => {
     const input = e.tw_op_alloc(rgba.length) >>> 0;
     const out = e.tw_op_alloc(pixels) >>> 0;
     e.tw_op_g(input, rgba.length, side, side, out);
@@ -50,5 +56,6 @@ for (const [label, values] of Object.entries(times)) {
   medians[label] = median(values);
   console.log(`${label.padEnd(52)} median ${medians[label].toFixed(2).padStart(8)} ms`);
 }
-const [convert, copy] = Object.values(medians);
+const [convert, copy, copyIn] = Object.values(medians);
 console.log(`ratio conversion / copy floor: ${(convert / copy).toFixed(2)} (target <= 2)`);
+console.log(`ratio conversion / copy in alone: ${(convert / copyIn).toFixed(2)} (for reference)`);
