@@ -46,14 +46,15 @@ TW_BODY int64_t gray_body(uint32_t rgba, uint32_t rgba_length, uint32_t width, u
   if (!block_ok(rgba, rgba_length) || !block_ok(out, count)) return 0;
   WorkBuffer<uint8_t> gray(count);
   if (!gray.ok()) return kCallFailed;
-  // Each stretch goes on to out while it is still in cache, unless out overlaps the input:
-  // then out is written only after the last input pixel has been read.
-  const uint64_t stretch = blocks_overlap(rgba, rgba_length, out, count) ? count : kGrayTilePixels;
-  for (uint64_t first = 0; first < count; first += stretch) {
-    const uint64_t length = count - first < stretch ? count - first : stretch;
+  // A stretch at a time, each going on to out while it is still in cache, unless out overlaps
+  // the input: then out is written only after the last input pixel has been read.
+  const bool out_overlaps_input = blocks_overlap(rgba, rgba_length, out, count);
+  for (uint64_t first = 0; first < count; first += kGrayStretchPixels) {
+    const uint64_t length = count - first < kGrayStretchPixels ? count - first : kGrayStretchPixels;
     rgba_to_gray(at(rgba) + 4 * first, length, gray.data() + first);
-    __builtin_memcpy(at(out) + first, gray.data() + first, length);
+    if (!out_overlaps_input) __builtin_memcpy(at(out) + first, gray.data() + first, length);
   }
+  if (out_overlaps_input) __builtin_memcpy(at(out), gray.data(), count);
   return static_cast<int64_t>(count);
 }
 

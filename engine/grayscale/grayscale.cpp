@@ -50,8 +50,8 @@ v128_t gray_of_sixteen(const uint8_t* p) {
 
 // The module has no prefetch instruction, and the conversion spends so many instructions on
 // each 64-byte line that the processor can only run a few lines ahead of it, waiting for memory
-// and computing by turns. Reading one word of every line of a stretch first lets many lines
-// arrive at once; the conversion then finds them in cache. The sum only keeps the reads.
+// and computing by turns. Reading one word of every line first lets many lines arrive at
+// once; the conversion then finds them in cache. The sum only keeps the reads.
 volatile uint32_t touched_sum;
 
 void touch_lines(const uint8_t* bytes, uint64_t length) {
@@ -70,12 +70,8 @@ void touch_lines(const uint8_t* bytes, uint64_t length) {
 void rgba_to_gray(const uint8_t* rgba, uint64_t pixel_count, uint8_t* gray) {
   uint64_t i = 0;
 #ifdef __wasm_simd128__
-  while (i + 16 <= pixel_count) {
-    const uint64_t stretch = pixel_count - i < kGrayTilePixels ? pixel_count - i : kGrayTilePixels;
-    const uint64_t end = i + (stretch & ~uint64_t{15});
-    touch_lines(rgba + 4 * i, 4 * (end - i));
-    for (; i < end; i += 16) wasm_v128_store(gray + i, gray_of_sixteen(rgba + 4 * i));
-  }
+  touch_lines(rgba, 4 * pixel_count);
+  for (; i + 16 <= pixel_count; i += 16) wasm_v128_store(gray + i, gray_of_sixteen(rgba + 4 * i));
 #endif
   for (; i < pixel_count; ++i) gray[i] = gray_of(rgba + 4 * i);
 }

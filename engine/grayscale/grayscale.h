@@ -4,13 +4,12 @@
 namespace tw {
 
 // Gray value of each RGBA pixel: (299 R + 587 G + 114 B + 500) div 1000, exact in integers,
-// so halves round up. Alpha is ignored.
+// so halves round up. Alpha is ignored. The module reads the whole range ahead before
+// converting it, so a large image is best converted a stretch at a time.
 void rgba_to_gray(const uint8_t* rgba, uint64_t pixel_count, uint8_t* gray);
 
-// The conversion reads its input in stretches of this many pixels (32 KiB of RGBA, which fit
-// the first-level cache beside their 8 KiB of gray values); a caller that moves the gray
-// values on does best to take them in the same stretches, while they are still in cache.
-inline constexpr uint64_t kGrayTilePixels = 8192;
+// 32 KiB of RGBA, which fit the first-level cache beside their 8 KiB of gray values.
+inline constexpr uint64_t kGrayStretchPixels = 8192;
 
 // 0 ("dark-on-light") when the mean of the border band is above the mean of the interior,
 // else 1 ("light-on-dark"). The band is a tenth of the shorter side, at least one pixel;

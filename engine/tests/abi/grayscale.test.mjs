@@ -25,7 +25,7 @@ test("every RGB colour converts as (299 R + 587 G + 114 B + 500) div 1000", () =
   const gray = bytes(out, pixels);
   for (let colour = 0; colour < pixels; colour++) {
     const [r, g, b] = [colour >>> 16, (colour >>> 8) & 0xff, colour & 0xff];
-    const expected = Math.floor((299 * r + 587 * g + 114 * b + 500) / 1000);
+    const expected = grayOf(rgba, colour);
     if (gray[colour] !== expected) assert.fail(`colour ${r},${g},${b}: ${gray[colour]} instead of ${expected}`);
   }
 });
