@@ -11,6 +11,7 @@
 #include "memory/linear_memory.h"
 #include "memory/linear_memory_native.h"
 #include "rolling_ball/rolling_ball.h"
+#include "tests/quantify_inputs.h"
 
 namespace {
 
@@ -41,27 +42,17 @@ std::vector<uint8_t> dot_blot(uint32_t side) {
 }
 
 std::vector<uint8_t> roi_grid(uint32_t side) {
-  std::vector<uint8_t> list(4 + 16 * kColumns * kRows);
-  uint32_t count = kColumns * kRows;
-  std::memcpy(list.data(), &count, 4);
-  for (uint32_t k = 0; k < count; ++k) {
-    uint32_t id = k + 1;
-    float record[3] = {static_cast<float>((2.0 * (k % kColumns) + 1) * side / (2 * kColumns)),
-                       static_cast<float>((2.0 * (k / kColumns) + 1) * side / (2 * kRows)),
-                       static_cast<float>(20.0 * side / 4096)};
-    std::memcpy(list.data() + 4 + 16 * k, &id, 4);
-    std::memcpy(list.data() + 8 + 16 * k, record, 12);
+  std::vector<tw::testing::RoiInput> rois;
+  for (uint32_t k = 0; k < kColumns * kRows; ++k) {
+    rois.push_back({k + 1, static_cast<float>((2.0 * (k % kColumns) + 1) * side / (2 * kColumns)),
+                    static_cast<float>((2.0 * (k / kColumns) + 1) * side / (2 * kRows)),
+                    static_cast<float>(20.0 * side / 4096)});
   }
-  return list;
+  return tw::testing::roi_list(rois);
 }
 
 std::vector<uint8_t> settings(uint32_t method, uint32_t radius) {
-  std::vector<uint8_t> record(16, 0);
-  float warn = 5;
-  std::memcpy(record.data() + 4, &method, 4);
-  std::memcpy(record.data() + 8, &radius, 4);
-  std::memcpy(record.data() + 12, &warn, 4);
-  return record;
+  return tw::testing::settings_record(0, method, radius, 5);
 }
 
 // One facade call: copy the inputs in, quantify, free, as the interface does.
@@ -73,12 +64,13 @@ uint32_t quantify_call(const std::vector<uint8_t>& gray, uint32_t side,
     return p;
   };
   uint32_t image = copy_in(gray), list = copy_in(rois), set = copy_in(record);
-  uint32_t capacity = 4 + 56 * (kColumns * kRows);
+  uint32_t capacity = tw::testing::result_list_bytes(kColumns * kRows);
   uint32_t out = tw_op_alloc(static_cast<int32_t>(capacity));
   uint32_t answer = tw_op_q(image, static_cast<uint32_t>(gray.size()), side, side, list,
-                            static_cast<uint32_t>(rois.size()), set, 16, 0, out, capacity);
+                            static_cast<uint32_t>(rois.size()), set,
+                            static_cast<uint32_t>(record.size()), 0, out, capacity);
   tw_op_free(out, static_cast<int32_t>(capacity));
-  tw_op_free(set, 16);
+  tw_op_free(set, static_cast<int32_t>(record.size()));
   tw_op_free(list, static_cast<int32_t>(rois.size()));
   tw_op_free(image, static_cast<int32_t>(gray.size()));
   return answer;

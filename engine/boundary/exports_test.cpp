@@ -9,17 +9,14 @@
 #include "boundary/export.h"
 #include "memory/linear_memory.h"
 #include "memory/linear_memory_native.h"
+#include "tests/boundary_calls.h"
 #include "tests/fresh_memory.h"
+
+using tw::testing::copy_in;
 
 namespace {
 
 uint8_t* at(uint32_t pointer) { return tw::memory::address(pointer); }
-
-uint32_t copy_in(const std::vector<uint8_t>& bytes) {
-  uint32_t pointer = tw_op_alloc(static_cast<int32_t>(bytes.size()));
-  std::memcpy(at(pointer), bytes.data(), bytes.size());
-  return pointer;
-}
 
 class Boundary : public tw::testing::FreshEngineMemory {};
 

@@ -17,7 +17,11 @@
 #include "memory/linear_memory_native.h"
 #include "quantify/roi_geometry.h"
 #include "rolling_ball/rolling_ball.h"
+#include "tests/boundary_calls.h"
 #include "tests/fresh_memory.h"
+#include "tests/quantify_inputs.h"
+
+using tw::testing::copy_in;
 
 namespace {
 
@@ -90,78 +94,43 @@ TEST_F(Quantify, RollingBallBackgroundIsTheMeanOfTheWholeSurface) {
   }
 }
 
+constexpr uint32_t kSettingsBytes = tw::records::settings::kBytes;
+
 struct Call {
   std::vector<uint8_t> gray, rois, settings;
   uint32_t width, height;
 };
 
 Call rolling_ball_call() {
-  Call call{textured(120, 90, 3), std::vector<uint8_t>(4 + 16 * 3), std::vector<uint8_t>(16, 0),
-            120, 90};
-  const uint32_t count = 3, method = 1, radius = 12;
-  const float warn = 5, record[3][3] = {{30, 40, 6}, {100.5f, 10, 9}, {60, 80, 3}};
-  std::memcpy(call.rois.data(), &count, 4);
-  for (uint32_t k = 0; k < 3; ++k) {
-    std::memcpy(call.rois.data() + 4 + 16 * k, &k, 4);
-    std::memcpy(call.rois.data() + 8 + 16 * k, record[k], 12);
-  }
-  std::memcpy(call.settings.data() + 4, &method, 4);
-  std::memcpy(call.settings.data() + 8, &radius, 4);
-  std::memcpy(call.settings.data() + 12, &warn, 4);
-  return call;
-}
-
-uint32_t copy_in(const std::vector<uint8_t>& bytes) {
-  uint32_t pointer = tw_op_alloc(static_cast<int32_t>(bytes.size()));
-  std::memcpy(tw::memory::address(pointer), bytes.data(), bytes.size());
-  return pointer;
+  return {textured(120, 90, 3),
+          tw::testing::roi_list({{0, 30, 40, 6}, {1, 100.5f, 10, 9}, {2, 60, 80, 3}}),
+          tw::testing::settings_record(0, 1, 12, 5), 120, 90};
 }
 
 TEST_F(Quantify, RunningOutOfMemoryAnywhereFailsTheCallWhole) {
   const Call call = rolling_ball_call();
-  const uint32_t capacity = 4 + 56 * 3;
+  const uint32_t capacity = tw::testing::result_list_bytes(3);
   const uint32_t gray = copy_in(call.gray), rois = copy_in(call.rois),
                  settings = copy_in(call.settings), out = tw_op_alloc(capacity);
   auto quantify = [&] {
     return tw_op_q(gray, static_cast<uint32_t>(call.gray.size()), call.width, call.height, rois,
-                   static_cast<uint32_t>(call.rois.size()), settings, 16, 0, out, capacity);
+                   static_cast<uint32_t>(call.rois.size()), settings, kSettingsBytes, 0, out,
+                   capacity);
   };
   ASSERT_EQ(quantify(), capacity);
   const std::vector<uint8_t> expected(tw::memory::address(out), tw::memory::address(out) + capacity);
 
-  // Fill the memory, then give it back a block at a time: every call before the first that
-  // has room enough fails whole, writes nothing and takes nothing with it.
-  tw::memory::set_native_page_limit(static_cast<uint32_t>(tw::memory::size() / tw::memory::kPageSize));
-  std::vector<uint32_t> filler;
-  while (uint32_t p = tw_op_alloc(2048)) filler.push_back(p);
-  uint32_t failures = 0;
-  for (;;) {
-    std::memset(tw::memory::address(out), 0xEE, capacity);
-    const uint64_t in_use = tw::memory::bytes_in_use();
-    try {
-      ASSERT_EQ(quantify(), capacity);
-      EXPECT_EQ(std::memcmp(tw::memory::address(out), expected.data(), capacity), 0);
-      break;
-    } catch (const tw::boundary::CallFailed&) {
-      ++failures;
-      for (uint32_t i = 0; i < capacity; ++i) ASSERT_EQ(tw::memory::address(out)[i], 0xEE);
-      ASSERT_EQ(tw::memory::bytes_in_use(), in_use);
-    }
-    ASSERT_FALSE(filler.empty());
-    tw_op_free(filler.back(), 2048);
-    filler.pop_back();
-  }
-  EXPECT_GT(failures, 10u);
+  tw::testing::expect_fails_whole_until_room(quantify, out, expected);
 }
 
 TEST_F(Quantify, AnOutputBlockOverTheInputsGetsTheAnswerOfTheInputs) {
   const Call call = rolling_ball_call();
-  const uint32_t capacity = 4 + 56 * 3;
+  const uint32_t capacity = tw::testing::result_list_bytes(3);
   const uint32_t gray_length = static_cast<uint32_t>(call.gray.size());
   const uint32_t rois_length = static_cast<uint32_t>(call.rois.size());
   const uint32_t reference = tw_op_alloc(capacity);
   ASSERT_EQ(tw_op_q(copy_in(call.gray), gray_length, call.width, call.height, copy_in(call.rois),
-                    rois_length, copy_in(call.settings), 16, 0, reference, capacity),
+                    rois_length, copy_in(call.settings), kSettingsBytes, 0, reference, capacity),
             capacity);
 
   // The output written over the ROI list, then over the gray image.
@@ -169,12 +138,12 @@ TEST_F(Quantify, AnOutputBlockOverTheInputsGetsTheAnswerOfTheInputs) {
   std::memcpy(roomy_list.data(), call.rois.data(), rois_length);
   const uint32_t list = copy_in(roomy_list);
   EXPECT_EQ(tw_op_q(copy_in(call.gray), gray_length, call.width, call.height, list, rois_length,
-                    copy_in(call.settings), 16, 0, list, capacity),
+                    copy_in(call.settings), kSettingsBytes, 0, list, capacity),
             capacity);
   EXPECT_EQ(std::memcmp(tw::memory::address(list), tw::memory::address(reference), capacity), 0);
   const uint32_t gray = copy_in(call.gray);
   EXPECT_EQ(tw_op_q(gray, gray_length, call.width, call.height, copy_in(call.rois), rois_length,
-                    copy_in(call.settings), 16, 0, gray, capacity),
+                    copy_in(call.settings), kSettingsBytes, 0, gray, capacity),
             capacity);
   EXPECT_EQ(std::memcmp(tw::memory::address(gray), tw::memory::address(reference), capacity), 0);
 }

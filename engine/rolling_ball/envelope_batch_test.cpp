@@ -11,16 +11,12 @@
 #include <random>
 #include <vector>
 
-#include "memory/linear_memory_native.h"
 #include "rolling_ball/lower_envelope.h"
+#include "tests/fresh_memory.h"
 
 namespace {
 
-class EnvelopeBatchTest : public ::testing::Test {
- protected:
-  void SetUp() override { tw::memory::reset_native_memory(); }
-  void TearDown() override { tw::memory::reset_native_memory(); }
-};
+class EnvelopeBatchTest : public tw::testing::FreshEngineMemory {};
 
 std::vector<float> sequential(std::vector<float> line, tw::Parabola parabola) {
   const size_t n = line.size();

@@ -7,10 +7,12 @@
 #include <random>
 #include <vector>
 
-#include "memory/linear_memory_native.h"
+#include "tests/fresh_memory.h"
 #include "threshold/threshold.h"
 
 namespace {
+
+class Binarize : public tw::testing::FreshEngineMemory {};
 
 const float kSliderPositions[15] = {0.3f, 0.35f, 0.4f, 0.45f, 0.5f, 0.55f, 0.6f, 0.65f,
                                     0.7f, 0.75f, 0.8f, 0.85f, 0.9f, 0.95f, 1.0f};
@@ -85,8 +87,7 @@ std::vector<uint8_t> adaptive_by_definition(const std::vector<uint8_t>& v, int w
   return mask;
 }
 
-TEST(Binarize, AdaptiveMatchesItsDefinitionOnRandomImages) {
-  tw::memory::reset_native_memory();
+TEST_F(Binarize, AdaptiveMatchesItsDefinitionOnRandomImages) {
   std::mt19937 random(3);
   for (int round = 0; round < 120; ++round) {
     const uint32_t w = 1 + random() % 50, h = 1 + random() % 40;
@@ -103,8 +104,7 @@ TEST(Binarize, AdaptiveMatchesItsDefinitionOnRandomImages) {
   }
 }
 
-TEST(Binarize, AdaptiveOnAUniformImageFindsNothing) {
-  tw::memory::reset_native_memory();
+TEST_F(Binarize, AdaptiveOnAUniformImageFindsNothing) {
   std::vector<uint8_t> image(100 * 100, 120), mask(image.size(), 7);
   for (uint32_t polarity : {0u, 1u}) {
     tw::binarize(image.data(), 100, 100, 1.0f, polarity, tw::kAdaptive, mask.data());
@@ -112,8 +112,7 @@ TEST(Binarize, AdaptiveOnAUniformImageFindsNothing) {
   }
 }
 
-TEST(Binarize, GlobalComparesWithTheCutoffStrictly) {
-  tw::memory::reset_native_memory();
+TEST_F(Binarize, GlobalComparesWithTheCutoffStrictly) {
   // Otsu on {50 × 6, 200 × 4} is 50; at s = 1 a pixel equal to T is background.
   const std::vector<uint8_t> image = {50, 50, 50, 200, 200, 50, 50, 50, 200, 200};
   std::vector<uint8_t> mask(image.size());
@@ -127,11 +126,7 @@ TEST(Binarize, GlobalComparesWithTheCutoffStrictly) {
   EXPECT_EQ(in_place, mask);
 }
 
-}  // namespace
-
-namespace {
-
-TEST(Binarize, GlobalAgainstEveryCutoffAndValue) {
+TEST_F(Binarize, GlobalAgainstEveryCutoffAndValue) {
   // Every gray value at every position of an eight-pixel word, against every cutoff.
   std::vector<uint8_t> image(256 * 9 + 5);
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i * 7 / 9);

@@ -12,7 +12,10 @@
 #include "memory/allocator.h"
 #include "memory/linear_memory.h"
 #include "memory/linear_memory_native.h"
+#include "tests/boundary_calls.h"
 #include "tests/fresh_memory.h"
+
+using tw::testing::copy_in;
 
 namespace {
 
@@ -27,12 +30,6 @@ std::vector<uint8_t> spots() {
     gray[i] = static_cast<uint8_t>(20 + x / 2 + ((x % 9 < 3 && y % 7 < 3) ? 150 : 0));
   }
   return gray;
-}
-
-uint32_t copy_in(const std::vector<uint8_t>& bytes, uint32_t extra = 0) {
-  uint32_t pointer = tw_op_alloc(static_cast<int32_t>(bytes.size() + extra));
-  std::memcpy(tw::memory::address(pointer), bytes.data(), bytes.size());
-  return pointer;
 }
 
 TEST_F(BackgroundSubtraction, OutputOverlappingTheImageGetsTheAnswerOfTheImage) {
@@ -52,27 +49,8 @@ TEST_F(BackgroundSubtraction, RunningOutOfMemoryAnywhereFailsTheCallWhole) {
   const uint32_t image = copy_in(gray), out = tw_op_alloc(kPixels);
   ASSERT_EQ(tw_op_r(image, kPixels, kWidth, kHeight, 9, out), kPixels);
   const std::vector<uint8_t> expected(tw::memory::address(out), tw::memory::address(out) + kPixels);
-  tw::memory::set_native_page_limit(static_cast<uint32_t>(tw::memory::size() / tw::memory::kPageSize));
-  std::vector<uint32_t> filler;
-  while (uint32_t p = tw_op_alloc(2048)) filler.push_back(p);
-  uint32_t failures = 0;
-  for (;;) {
-    std::memset(tw::memory::address(out), 0xEE, kPixels);
-    const uint64_t in_use = tw::memory::bytes_in_use();
-    try {
-      ASSERT_EQ(tw_op_r(image, kPixels, kWidth, kHeight, 9, out), kPixels);
-      EXPECT_EQ(std::memcmp(tw::memory::address(out), expected.data(), kPixels), 0);
-      break;
-    } catch (const tw::boundary::CallFailed&) {
-      ++failures;
-      for (uint32_t i = 0; i < kPixels; ++i) ASSERT_EQ(tw::memory::address(out)[i], 0xEE);
-      ASSERT_EQ(tw::memory::bytes_in_use(), in_use);
-    }
-    ASSERT_FALSE(filler.empty());
-    tw_op_free(filler.back(), 2048);
-    filler.pop_back();
-  }
-  EXPECT_GT(failures, 10u);
+  tw::testing::expect_fails_whole_until_room(
+      [&] { return tw_op_r(image, kPixels, kWidth, kHeight, 9, out); }, out, expected);
 }
 
 }  // namespace
