@@ -4,19 +4,6 @@
 
 namespace tw {
 
-// Each line's apexes as four arrays: key (a × v) × v + f[v], boundary z, position v (as
-// binary32, exact below 2^24) and value f[v]. Below apex 0 lie sentinel entries whose
-// boundary −∞ no sample ever passes, so that the entries under the top can always be loaded
-// four at a time.
-struct EnvelopeBatch::Stack {
-  static constexpr uint32_t kSentinels = 5;
-  float* key;
-  float* boundary;
-  float* apex;
-  float* value;
-  int32_t top;
-};
-
 namespace {
 
 constexpr float kMinusInfinity = -__builtin_inff();
@@ -26,9 +13,10 @@ constexpr float kMinusInfinity = -__builtin_inff();
 uint32_t removed_count(uint32_t bits) { return static_cast<uint32_t>(__builtin_clz(~(bits << 28))); }
 
 constexpr uint32_t kFields = 4;
+constexpr uint32_t kSentinels = 5;  // entries below apex 0 of each stack
 
 uint64_t stack_floats(uint32_t length) {
-  return uint64_t{EnvelopeBatch::kLines} * kFields * (uint64_t{length} + 5);
+  return uint64_t{EnvelopeBatch::kLines} * kFields * (uint64_t{length} + kSentinels);
 }
 
 // An apex as the next sample's comparison needs it.
@@ -37,6 +25,18 @@ struct Apex {
 };
 
 }  // namespace
+
+// Each line's apexes as four arrays: key (a × v) × v + f[v], boundary z, position v (as
+// binary32, exact below 2^24) and value f[v]. Below apex 0 lie sentinel entries whose
+// boundary −∞ no sample ever passes, so that the entries under the top can always be loaded
+// four at a time.
+struct EnvelopeBatch::Stack {
+  float* key;
+  float* boundary;
+  float* apex;
+  float* value;
+  int32_t top;
+};
 
 EnvelopeBatch::EnvelopeBatch(uint32_t length, Parabola parabola)
     : length_(length),
@@ -56,8 +56,8 @@ EnvelopeBatch::EnvelopeBatch(uint32_t length, Parabola parabola)
 }
 
 EnvelopeBatch::Stack EnvelopeBatch::stack(uint32_t line) {
-  const uint64_t floats = uint64_t{length_} + Stack::kSentinels;
-  float* base = stacks_.data() + kFields * floats * line + Stack::kSentinels;
+  const uint64_t floats = uint64_t{length_} + kSentinels;
+  float* base = stacks_.data() + kFields * floats * line + kSentinels;
   return {base, base + floats, base + 2 * floats, base + 3 * floats, 0};
 }
 
@@ -86,7 +86,7 @@ void EnvelopeBatch::build(float* const* lines, Stack* stacks) const {
   Top tops[kLines];
   for (uint32_t j = 0; j < kLines; ++j) {
     Stack& s = stacks[j];
-    for (int32_t i = -static_cast<int32_t>(Stack::kSentinels); i < 0; ++i) {
+    for (int32_t i = -static_cast<int32_t>(kSentinels); i < 0; ++i) {
       s.key[i] = 0.0f;
       s.boundary[i] = kMinusInfinity;
       s.apex[i] = 0.0f;

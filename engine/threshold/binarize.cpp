@@ -115,7 +115,7 @@ bool binarize_adaptive(const uint8_t* smoothed, uint32_t width, uint32_t height,
 
 }  // namespace
 
-void binarize_at_cutoff(const uint8_t* smoothed, uint64_t count, uint32_t cutoff,
+void binarize_at_cutoff(const uint8_t* smoothed, uint64_t count, uint8_t cutoff,
                         uint32_t polarity, uint8_t* mask) {
   const uint64_t cutoffs = 0x0101010101010101ull * cutoff;
   uint64_t i = 0;

@@ -14,7 +14,7 @@ enum class Binarization { kFailed, kGlobal, kAdaptive };
 uint32_t global_cutoff(uint32_t threshold, float sensitivity, uint32_t polarity);
 
 // The global comparison: foreground where v < cutoff (dark-on-light) or v > cutoff.
-void binarize_at_cutoff(const uint8_t* smoothed, uint64_t count, uint32_t cutoff,
+void binarize_at_cutoff(const uint8_t* smoothed, uint64_t count, uint8_t cutoff,
                         uint32_t polarity, uint8_t* mask);
 
 // The adaptive constant C: (1.3 − s) × 12 in binary32, clamped to [2, 40] and truncated;
