@@ -14,11 +14,14 @@
 
 #include "boundary/export.h"
 #include "boundary/exports.h"
+#include "boundary/records.h"
 #include "memory/allocator.h"
 #include "memory/linear_memory.h"
 #include "memory/linear_memory_native.h"
 
 namespace {
+
+namespace records = tw::records;
 
 constexpr uint8_t kCanary = 0xC3;
 constexpr uint32_t kGuardBytes = 64;
@@ -109,6 +112,14 @@ uint32_t declared(Input& in, uint64_t right) {
   }
 }
 
+// Length of an image block as declared. Large images are offered with a wrong length only:
+// a whole detection or quantification on them costs too much per input, and their arithmetic
+// is that of the small ones.
+uint32_t declared_image(Input& in, uint64_t pixels) {
+  const uint32_t length = declared(in, pixels);
+  return pixels > (1u << 16) && length == pixels ? length + 1 : length;
+}
+
 // Runs one call; a call that fails as a whole is a legitimate answer under the memory cap.
 template <typename Call>
 void run(Caller& caller, uint32_t capacity, Call call) {
@@ -146,10 +157,7 @@ void fuzz_one(Input& in) {
     }
     case 3: {  // tw_op_d
       uint32_t w = in.dimension(), h = in.dimension();
-      uint32_t length = declared(in, uint64_t{w} * h);
-      // Large images are offered with a wrong length only: a whole detection on them costs
-      // too much per input, and their arithmetic is that of the small ones.
-      if (uint64_t{w} * h > (1u << 16) && length == uint64_t{w} * h) ++length;
+      uint32_t length = declared_image(in, uint64_t{w} * h);
       // Slider sensitivities most of the time, now and then any bit pattern (NaN, ±∞, …).
       uint8_t pick = in.u8();
       float slider = 0.3f + 0.05f * (pick % 15);
@@ -157,7 +165,9 @@ void fuzz_one(Input& in) {
       if (pick < 200) std::memcpy(&sensitivity, &slider, 4);
       uint32_t polarity = in.u8() % 4 == 0 ? in.u32() : in.u8() % 2;
       uint32_t method = in.u8() % 8 == 0 ? in.u32() : in.u8() % 6;
-      uint32_t capacity = in.u8() % 4 == 0 ? in.u32() % 300 : 16388;
+      const auto room_for_1024_dots =
+          static_cast<uint32_t>(records::list_bytes(records::dot::kBytes, 1024));
+      uint32_t capacity = in.u8() % 4 == 0 ? in.u32() % 300 : room_for_1024_dots;
       uint32_t gray = caller.input(in, length);
       uint32_t out = capacity && in.u8() % 16 ? caller.output(in, capacity) : 0;
       run(caller, capacity, [&] {
@@ -178,8 +188,7 @@ void fuzz_one(Input& in) {
     case 5: {  // tw_op_m
       uint32_t w = in.dimension(), h = in.dimension();
       uint64_t pixels = uint64_t{w} * h;
-      uint32_t length = declared(in, pixels);
-      if (pixels > (1u << 16) && length == pixels) ++length;  // as for tw_op_d
+      uint32_t length = declared_image(in, pixels);
       uint32_t mask = caller.input(in, length);
       uint32_t out = caller.whole_output(in, pixels);
       run(caller, static_cast<uint32_t>(pixels), [&] { return tw_op_m(mask, length, w, h, out); });
@@ -187,12 +196,10 @@ void fuzz_one(Input& in) {
     }
     case 6: {  // tw_op_q
       uint32_t w = in.dimension(), h = in.dimension();
-      uint32_t gray_length = declared(in, uint64_t{w} * h);
-      if (uint64_t{w} * h > (1u << 16) && gray_length == uint64_t{w} * h) ++gray_length;  // as for tw_op_d
+      uint32_t gray_length = declared_image(in, uint64_t{w} * h);
       // Usually a few ROIs, each field now and then any bit pattern (NaN, ±∞, huge).
       uint32_t count = in.u8() % 8 == 0 ? in.u32() : in.u8() % 24;
-      uint64_t list_bytes = 4 + 16 * uint64_t{count};
-      uint32_t rois_length = declared(in, list_bytes);
+      uint32_t rois_length = declared(in, records::list_bytes(records::roi::kBytes, count));
       const size_t list_size = rois_length < 4096 ? rois_length : 4096;
       std::vector<uint8_t> list(list_size + 1);  // never empty, so never a null pointer
       for (size_t at = 0; at < list_size; at += 4) {
@@ -208,12 +215,11 @@ void fuzz_one(Input& in) {
       uint32_t method = settings_bytes[4] % 4, radius = settings_bytes[8] % 4 == 0 ? settings_bytes[9] * 40u : settings_bytes[9] % 64;
       if (settings_bytes[5] % 8 == 0) std::memcpy(&method, settings_bytes + 6, 4);
       if (settings_bytes[10] % 16 == 0) std::memcpy(&radius, settings_bytes + 11, 4);
-      std::memcpy(settings_bytes + 4, &method, 4);
-      std::memcpy(settings_bytes + 8, &radius, 4);
-      uint32_t settings_length = in.u8() % 4 == 0 ? in.u8() % 21 : 16;
+      std::memcpy(settings_bytes + records::settings::kBackgroundMethod, &method, 4);
+      std::memcpy(settings_bytes + records::settings::kRollingBallRadius, &radius, 4);
+      uint32_t settings_length = in.u8() % 4 == 0 ? in.u8() % 21 : records::settings::kBytes;
       uint32_t polarity = in.u8() % 4 == 0 ? in.u32() : in.u8() % 2;
-      uint64_t right = 4 + 56 * uint64_t{count};
-      uint32_t capacity = declared(in, right);
+      uint32_t capacity = declared(in, records::list_bytes(records::result::kBytes, count));
       uint32_t gray = caller.input(in, gray_length);
       Input list_in(list.data(), list_size);  // a declared length beyond it reads zeros
       uint32_t rois = caller.input(list_in, rois_length);
@@ -229,8 +235,7 @@ void fuzz_one(Input& in) {
     case 7: {  // tw_op_r
       uint32_t w = in.dimension(), h = in.dimension();
       uint64_t pixels = uint64_t{w} * h;
-      uint32_t length = declared(in, pixels);
-      if (pixels > (1u << 16) && length == pixels) ++length;  // as for tw_op_d
+      uint32_t length = declared_image(in, pixels);
       uint32_t radius = in.u8() % 8 == 0 ? in.u32() : in.u8() % 64;
       uint32_t gray = caller.input(in, length);
       uint32_t out = caller.whole_output(in, pixels);
