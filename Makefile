@@ -31,6 +31,7 @@ engine: bootstrap
 
 FUZZ := $(BUILD)/fuzz/boundary_fuzz
 FUZZ_SECONDS ?= 600
+FUZZ_FLAGS := -print_final_stats=1 -rss_limit_mb=4096 -artifact_prefix=$(BUILD)/fuzz/ $(BUILD)/fuzz/corpus
 
 $(FUZZ): $(ENGINE_SOURCES) engine/fuzz/boundary_fuzz.cpp scripts/build-fuzz.sh scripts/engine-sources.sh
 	@echo "==> engine: fuzz target (libFuzzer, ASan, UBSan)"
@@ -39,7 +40,7 @@ $(FUZZ): $(ENGINE_SOURCES) engine/fuzz/boundary_fuzz.cpp scripts/build-fuzz.sh s
 # Runs the fuzz target for FUZZ_SECONDS; the corpus it grows stays in build/fuzz/corpus.
 fuzz: bootstrap $(FUZZ)
 	@mkdir -p $(BUILD)/fuzz/corpus
-	@$(FUZZ) -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -rss_limit_mb=4096 -artifact_prefix=$(BUILD)/fuzz/ $(BUILD)/fuzz/corpus
+	@$(FUZZ) -max_total_time=$(FUZZ_SECONDS) $(FUZZ_FLAGS)
 
 # ---- interface ---------------------------------------------------------------
 
@@ -70,7 +71,7 @@ test-engine: engine
 test-fuzz: bootstrap $(FUZZ)
 	@echo "==> tests: short fuzz run of the engine boundary"
 	@mkdir -p $(BUILD)/fuzz/corpus
-	@if ! $(FUZZ) -max_total_time=60 -print_final_stats=1 -rss_limit_mb=4096 -artifact_prefix=$(BUILD)/fuzz/ $(BUILD)/fuzz/corpus >$(BUILD)/fuzz/last-run.log 2>&1; then \
+	@if ! $(FUZZ) -max_total_time=60 $(FUZZ_FLAGS) >$(BUILD)/fuzz/last-run.log 2>&1; then \
 	  tail -n 40 $(BUILD)/fuzz/last-run.log; echo "fuzzing found a fault (log: $(BUILD)/fuzz/last-run.log)"; exit 1; fi
 	@grep -E "stat::number_of_executed_units" $(BUILD)/fuzz/last-run.log
 

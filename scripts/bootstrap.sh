@@ -8,8 +8,8 @@ debian_packages=(
   make cmake ninja-build g++ clang lld pkg-config nodejs
   # host
   libwebkit2gtk-4.1-dev libbrotli-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev
-  # tests and benchmarks
-  libgtest-dev libbenchmark-dev chromium xvfb xauth webkit2gtk-driver minisign openssl clang-tools libclang-rt-14-dev
+  # tests and benchmarks (libclang-rt: the fuzzing and sanitizer runtime of Debian 12's clang)
+  libgtest-dev libbenchmark-dev chromium xvfb xauth webkit2gtk-driver minisign openssl libclang-rt-14-dev
   # Chinese interface texts
   fonts-noto-cjk fonts-noto-color-emoji
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The engine library's own files, the one list every build takes them from (tests, benchmarks,
-# the fuzz target and tools are not part of it):
+# The engine library's own files (tests, benchmarks, the fuzz target and tools are not part of
+# it), as the wasm module, the fuzz target and the Makefile's dependencies take them; the
+# native CMake build globs the same set by the same rules in engine/CMakeLists.txt:
 #   wasm     the .cpp files of the module (no *_native.cpp)
 #   native   the .cpp files of a native build (no *_wasm.cpp)
 #   all      every .cpp and .h, for the builds to depend on
