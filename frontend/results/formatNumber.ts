@@ -2,9 +2,10 @@
 //
 // Rounding acts on the exact binary value of the number (a widened 32-bit float), never on a decimal
 // approximation of it, so the float that holds 2.6749999523… gives 2.67 and exact halves such as
-// 0.125 go to the larger magnitude. toFixed/toExponential are not used: toFixed switches to
-// exponential output from 1e21 on, which 32-bit floats reach, and we want one exact arithmetic for both
-// forms. All of it is done on BigInt, except a shortcut for the common case that is just as exact.
+// 0.125 go to the larger magnitude. toFixed rounds exactly so by definition (of two equally close
+// results it takes the larger), but only below 1e21: from there on it writes exponential form, which
+// 32-bit floats reach; such magnitudes are whole numbers, written out in full through BigInt. The
+// exponential form below 0.001 is rounded the same exact way on BigInt.
 
 /** Below this magnitude (and not zero) a value is written in exponential form. */
 const EXPONENTIAL_BELOW = 0.001;
@@ -73,32 +74,18 @@ function exponentialForm(exact: ExactBinary, magnitude: number): string {
   return `${exact.negative ? "-" : ""}${text[0]}.${text.slice(1)}e${exponentText}`;
 }
 
-function writeHundredths(negative: boolean, whole: string, hundredths: number): string {
-  const fraction = String(hundredths).padStart(2, "0").replace(/0+$/, "");
-  return `${negative ? "-" : ""}${whole}${fraction ? `.${fraction}` : ""}`;
-}
+/** Where toFixed stops writing plain decimals. */
+const TO_FIXED_LIMIT = 1e21;
 
-function twoDecimalForm(exact: ExactBinary): string {
-  const hundredths = scaledMagnitude(exact, 2);
-  if (hundredths === 0n) return "0";
-  return writeHundredths(exact.negative, (hundredths / 100n).toString(), Number(hundredths % 100n));
-}
-
-/**
- * The same two-decimal form without BigInt, for the values the table redraws on every change:
- * a 32-bit float times 100 needs at most 24 + 7 significant bits, so the double product is
- * exact, and below 2^53 its rounding and the split into whole and hundredths are exact too.
- * Undefined (so the exact path runs) for anything else.
- */
-function twoDecimalFormOfFloat(value: number): string | undefined {
+function twoDecimalForm(value: number): string {
   const magnitude = Math.abs(value);
-  if (Math.fround(value) !== value || magnitude * 100 >= 2 ** 53) return undefined;
-  const scaled = magnitude * 100;
-  const below = Math.floor(scaled);
-  const hundredths = scaled - below >= 0.5 ? below + 1 : below;
-  if (hundredths === 0) return "0";
-  const rest = hundredths % 100;
-  return writeHundredths(value < 0, String((hundredths - rest) / 100), rest);
+  // Doubles this large have no fraction, so the whole number is the rounded value.
+  if (magnitude >= TO_FIXED_LIMIT) return `${value < 0 ? "-" : ""}${BigInt(magnitude)}`;
+  const text = magnitude.toFixed(2);
+  if (text === "0.00") return "0"; // a negative that rounds to zero loses its sign
+  const whole = text.slice(0, -3);
+  const hundredths = text.slice(-2).replace(/0+$/, "");
+  return `${value < 0 ? "-" : ""}${whole}${hundredths ? `.${hundredths}` : ""}`;
 }
 
 export function formatNumber(value: number): string {
@@ -106,5 +93,5 @@ export function formatNumber(value: number): string {
   if (!Number.isFinite(value)) return String(value);
   const magnitude = Math.abs(value);
   if (magnitude !== 0 && magnitude < EXPONENTIAL_BELOW) return exponentialForm(exactBinary(value), magnitude);
-  return twoDecimalFormOfFloat(value) ?? twoDecimalForm(exactBinary(value));
+  return twoDecimalForm(value);
 }

@@ -50,7 +50,6 @@ export interface ImageCanvasProps {
 export interface ImageCanvasHandle {
   /** The RGBA bytes of the current image at its full size, or null without an image. */
   getRgbaData(): RgbaData | null;
-  getImageSize(): { width: number; height: number } | null;
 }
 
 /** Room around the layers for the focus outline, which lies 2 px outside the guide layer. */
@@ -72,7 +71,6 @@ export function ImageCanvas(props: ImageCanvasProps) {
 
   useImperativeHandle(ref, () => ({
     getRgbaData: () => (image ? readRgba(image) : null),
-    getImageSize: () => (image ? { width: image.width, height: image.height } : null),
   }), [image]);
 
   // The scale follows the image and the zoom only; resizing the window keeps it.

@@ -1,6 +1,6 @@
 // The small round "!" button after a label. Hovering over it or focusing it shows the hint text
 // in a tooltip, which also describes the button to assistive technology.
-import { useCallback, useId, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
+import { memo, useCallback, useId, useLayoutEffect, useRef, useState, type CSSProperties } from "react";
 import { useTexts, workspaceTexts } from "../../texts";
 import "./parameterHint.css";
 
@@ -15,7 +15,9 @@ export interface ParameterHintProps {
 const GAP_PX = 6;
 const WINDOW_MARGIN_PX = 8;
 
-export function ParameterHint({ label, text, placement = "below" }: ParameterHintProps) {
+// Memoised: every label of the tool panels and the results table carries one, and its props are
+// plain strings, so a redraw of the panel around it need not redraw it.
+export const ParameterHint = memo(function ParameterHint({ label, text, placement = "below" }: ParameterHintProps) {
   const t = useTexts(workspaceTexts);
   const tooltipId = useId();
   const buttonRef = useRef<HTMLButtonElement>(null);
@@ -77,4 +79,4 @@ export function ParameterHint({ label, text, placement = "below" }: ParameterHin
       </span>
     </span>
   );
-}
+});
