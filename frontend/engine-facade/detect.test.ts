@@ -1,8 +1,7 @@
 // The facade's detect through the real engine module.
 import { describe, expect, it } from "vitest";
 import { instantiateEngine } from "../test/engineFromDisk";
-import type { EngineExports } from "./engineExports";
-import { createEngineFacade } from "./facade";
+import { recordingEngine } from "../test/recordingEngine";
 
 /** 48 × 40 of gray 200 with the 81 pixels within distance 5 of (20, 20) at 60. */
 function workedExample(): Uint8Array {
@@ -26,21 +25,6 @@ function blockGrid(count: number): { gray: Uint8Array; width: number; height: nu
   return { gray, width, height };
 }
 
-/** The real exports, with every tw_op_d call's arguments recorded. */
-async function recordingEngine() {
-  const { exports } = await instantiateEngine();
-  const calls: number[][] = [];
-  const recording: EngineExports = {
-    ...exports,
-    memory: exports.memory,
-    tw_op_d: (...args) => {
-      calls.push(args);
-      return exports.tw_op_d(...args);
-    },
-  };
-  return { facade: createEngineFacade(recording), calls, exports };
-}
-
 describe("detect", () => {
   it("answers the worked example's dot for otsu and adaptive", async () => {
     const { facade } = await instantiateEngine();
@@ -54,9 +38,9 @@ describe("detect", () => {
     const { facade, calls } = await recordingEngine();
     facade.detect(workedExample(), 48, 40, 0.3, "light-on-dark", "adaptive");
     facade.detect(workedExample(), 48, 40, 1, "dark-on-light", "no-such-method");
-    const [sensitivity, polarity, method, , capacity] = calls[0]!.slice(4);
+    const [sensitivity, polarity, method, , capacity] = calls.tw_op_d[0]!.slice(4);
     expect([sensitivity, polarity, method, capacity]).toEqual([0x3e99999a, 1, 4, 16388]);
-    expect(calls[1]!.slice(4, 7)).toEqual([0x3f800000, 0, 0]);
+    expect(calls.tw_op_d[1]!.slice(4, 7)).toEqual([0x3f800000, 0, 0]);
     // An unknown name is otsu: the same dot as the worked example's.
     expect(facade.detect(workedExample(), 48, 40, 1, "dark-on-light", "no-such-method"))
       .toEqual(facade.detect(workedExample(), 48, 40, 1, "dark-on-light", "otsu"));
@@ -74,7 +58,7 @@ describe("detect", () => {
   });
 
   it("answers an empty list for rejected input and frees what it took", async () => {
-    const { facade, exports } = await recordingEngine();
+    const { facade, exports } = await instantiateEngine();
     expect(facade.detect(workedExample(), 48, 41, 1, "dark-on-light", "otsu")).toEqual([]);
     const probe = exports.tw_op_alloc(16388);
     exports.tw_op_free(probe, 16388);

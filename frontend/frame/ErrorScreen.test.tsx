@@ -2,6 +2,7 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, expect, test } from "vitest";
+import { quietly } from "../test/quietly";
 import { LanguageContext, type Language } from "../texts";
 import { ErrorScreen } from "./ErrorScreen";
 
@@ -25,17 +26,6 @@ function Host({ language = "zh-TW" as Language }) {
 function Content({ count, broken }: { count: number; broken: boolean }) {
   if (broken) throw new Error("drawing failed");
   return <p>content {count}</p>;
-}
-
-// Keeps React's own report of the caught error out of the test output.
-function quietly<T>(action: () => T): T {
-  const original = console.error;
-  console.error = () => {};
-  try {
-    return action();
-  } finally {
-    console.error = original;
-  }
 }
 
 test("a throwing draw shows the card; Retry draws again from the kept state", () => {

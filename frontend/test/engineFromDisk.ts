@@ -11,9 +11,13 @@ export function readEngineModule(): ArrayBuffer {
   return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength) as ArrayBuffer;
 }
 
+// Read and compiled once, on first use: only the instances (each with its own memory) are per call.
+let compiledEngine: Promise<WebAssembly.Module> | undefined;
+
 /** A fresh instance of the engine with its raw exports, for each test that needs one. */
 export async function instantiateEngine(): Promise<{ exports: EngineExports; facade: EngineFacade }> {
-  const { instance } = await WebAssembly.instantiate(readEngineModule(), {});
+  compiledEngine ??= WebAssembly.compile(readEngineModule());
+  const instance = await WebAssembly.instantiate(await compiledEngine, {});
   const exports = instance.exports as unknown as EngineExports;
   return { exports, facade: createEngineFacade(exports) };
 }

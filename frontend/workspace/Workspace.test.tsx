@@ -2,6 +2,7 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, expect, test, vi } from "vitest";
 import { ErrorScreen } from "../frame/ErrorScreen";
+import { quietly } from "../test/quietly";
 import { LanguageContext } from "../texts";
 import type { LoadedWorkspaceProps } from "./LoadedWorkspace";
 import { Workspace } from "./Workspace";
@@ -44,17 +45,6 @@ function StandInFace({ workspace }: LoadedWorkspaceProps) {
 }
 
 afterEach(cleanup);
-
-// Keeps React's own report of the caught error out of the test output.
-function quietly(action: () => void) {
-  const original = console.error;
-  console.error = () => {};
-  try {
-    action();
-  } finally {
-    console.error = original;
-  }
-}
 
 test("a failed drawing shows the error screen inside the workspace; Retry draws the kept image and ROIs", async () => {
   // Wrapped like the frame wraps it: only the workspace's own boundary may catch.
