@@ -4,6 +4,8 @@
 // and 95th percentile of the work per displayed step (the frame callback that applies the
 // step, rendering and quantification included) and of the interval between displayed steps.
 import { addInstantHost, launchBrowser, serveDist } from "../e2e/browser.mjs";
+import { storedRoiTemplate } from "./roiTemplate.mjs";
+import { summary } from "./statistics.mjs";
 
 const SIDE = 4096;
 // The rolling-ball background of the whole image is computed afresh for every step, which takes
@@ -14,22 +16,18 @@ const server = await serveDist();
 const { url } = server;
 
 // 96 ROIs on an 8 × 12 grid over the image, stored as a template so one press applies them.
-const rois = [];
+const centres = [];
 for (let row = 0; row < 8; row++) {
-  for (let col = 0; col < 12; col++) {
-    rois.push({ id: rois.length + 1, cx: 300 + col * 320, cy: 400 + row * 450, radius: 60, type: "sample" });
-  }
+  for (let col = 0; col < 12; col++) centres.push({ cx: 300 + col * 320, cy: 400 + row * 450 });
 }
-const template = [{ name: "bench", rois, defaultRadius: 60, createdAt: 0 }];
 
 const browser = await launchBrowser({ viewport: { width: 1440, height: 1400 } });
-const { context } = browser;
+const { page } = browser;
 
 try {
-  const page = context.pages()[0] ?? (await context.newPage());
   await addInstantHost(page);
-  await page.addInitScript((stored) => {
-    localStorage.setItem("tarnwick_roi_templates", stored);
+  await page.addInitScript(([templateKey, templates]) => {
+    localStorage.setItem(templateKey, templates);
     localStorage.setItem("quorvel-theme", "light");
     // Every frame callback is timed; the drag's steps are the callbacks that do work.
     const frames = [];
@@ -40,7 +38,7 @@ try {
       callback(time);
       frames.push({ time, work: performance.now() - start });
     });
-  }, JSON.stringify(template));
+  }, storedRoiTemplate(centres));
   await page.goto(url);
   await page.getByRole("button", { name: "English" }).click();
 
@@ -66,7 +64,7 @@ try {
     files.items.add(new File([blob], "bench.png", { type: "image/png" }));
     input.files = files.files;
     input.dispatchEvent(new Event("change", { bubbles: true }));
-  }, { side: SIDE, dots: rois });
+  }, { side: SIDE, dots: centres });
   const layer = page.getByRole("img", { name: "Dot blot image and ROI editing canvas" });
   await layer.waitFor({ timeout: 120_000 });
   await page.getByRole("button", { name: /Templates/ }).click();
@@ -109,12 +107,6 @@ async function drag(page, layer, steps) {
   await page.mouse.up();
   const intervals = frames.slice(1).map((frame, i) => frame.time - frames[i].time);
   return { steps: frames.length, work: summary(frames.map((frame) => frame.work)), interval: summary(intervals) };
-}
-
-function summary(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? NaN;
-  return { median: at(0.5), p95: at(0.95) };
 }
 
 function ms(value) {

@@ -9,7 +9,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { fileURLToPath } from "node:url";
+import { runEngineBench } from "./engineBench.mjs";
 import { loadFacade } from "./engineFacade.mjs";
 
 const side = 4096;
@@ -73,16 +73,12 @@ const baseline = opencv();
 
 /** CPU ms per call of the native build's BM_Detect (built by make engine), by method. */
 function native() {
-  const bench = fileURLToPath(new URL("../../build/engine/engine_bench", import.meta.url));
-  try {
-    const output = execFileSync(bench, ["--benchmark_filter=BM_Detect", "--benchmark_format=json", "--benchmark_min_time=1"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
-    const byLabel = {};
-    for (const b of JSON.parse(output).benchmarks) byLabel[b.label] = b.cpu_time;
-    return byLabel;
-  } catch {
+  const benchmarks = runEngineBench(["--benchmark_filter=BM_Detect", "--benchmark_min_time=1"]);
+  if (!benchmarks) {
     console.log("native figures unavailable (make engine builds build/engine/engine_bench)");
     return null;
   }
+  return Object.fromEntries(benchmarks.map((b) => [b.label, b.cpu_time]));
 }
 const nativeMs = native();
 

@@ -3,7 +3,11 @@
 import { fileURLToPath } from "node:url";
 import { runnerImport } from "vite";
 
+// The loader is imported through Vite once; each call still gets an instance of its own.
+let loader;
+
 export async function loadFacade() {
-  const { module } = await runnerImport(fileURLToPath(new URL("../test/engineFromDisk.ts", import.meta.url)));
+  loader ??= runnerImport(fileURLToPath(new URL("../test/engineFromDisk.ts", import.meta.url)));
+  const { module } = await loader;
   return module.instantiateEngine();
 }

@@ -3,6 +3,7 @@
 // take turns, call by call, so that a change of machine load or of how the runtime hands out
 // the 16 MiB result (fresh pages or reused ones, several milliseconds apart) meets both alike.
 import { loadFacade } from "./engineFacade.mjs";
+import { median } from "./statistics.mjs";
 
 const side = 4096;
 const pixels = side * side;
@@ -49,7 +50,6 @@ for (let turn = 0; turn < turns; turn++) {
   }
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 console.log(`rgbaToGrayscale, ${side} x ${side} (wasm in Node ${process.version}, ${turns} turns)`);
 const medians = {};
 for (const [label, values] of Object.entries(times)) {

@@ -6,6 +6,7 @@ import { extname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliCompressSync, constants as zlib } from "node:zlib";
 import { addInstantHost, launchChromium, serveDist } from "../e2e/browser.mjs";
+import { summary } from "./statistics.mjs";
 
 const RUNS = 15;
 const distDir = fileURLToPath(new URL("../dist/", import.meta.url));
@@ -28,12 +29,6 @@ function stopwatch() {
     window.workbenchInDocument = performance.now();
     requestAnimationFrame(() => setTimeout(() => (window.workbenchPainted = performance.now())));
   }).observe(document, { childList: true, subtree: true });
-}
-
-function summary(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const median = sorted[Math.floor(sorted.length / 2)];
-  return { min: sorted[0], median, max: sorted[sorted.length - 1] };
 }
 
 const format = (ms) => `${ms.toFixed(1).padStart(7)} ms`;

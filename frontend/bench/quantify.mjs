@@ -10,12 +10,9 @@
 // Times are medians of process CPU time (the machines these run on are shared) with the
 // wall-clock median beside them.
 import { spawnSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
-import { fileURLToPath } from "node:url";
+import { runEngineBench } from "./engineBench.mjs";
 import { loadFacade } from "./engineFacade.mjs";
-
-const root = new URL("../../", import.meta.url);
-const nativeBench = fileURLToPath(new URL("build/engine/engine_bench", root));
+import { median } from "./statistics.mjs";
 
 const COLUMNS = 12;
 const ROWS = 8;
@@ -52,8 +49,6 @@ function roiGrid(side) {
   }));
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
 /** Median CPU and wall milliseconds of `runs` calls after one warm-up call. */
 function measure(runs, fn) {
   fn();
@@ -78,15 +73,11 @@ const show = (label, { cpu, wall }) =>
  * (with one repetition, that run's own figures).
  */
 function nativeFigures(filter, repetitions = 5) {
-  if (!existsSync(nativeBench)) return new Map();
   const repeat = repetitions > 1
     ? [`--benchmark_repetitions=${repetitions}`, "--benchmark_report_aggregates_only=true"]
     : [];
-  const run = spawnSync(nativeBench, [`--benchmark_filter=${filter}`, ...repeat, "--benchmark_format=json"],
-    { encoding: "utf8", maxBuffer: 1 << 24 });
-  if (run.status !== 0) return new Map();
   const figures = new Map();
-  for (const b of JSON.parse(run.stdout).benchmarks) {
+  for (const b of runEngineBench([`--benchmark_filter=${filter}`, ...repeat]) ?? []) {
     if (repetitions > 1 ? b.aggregate_name === "median" : b.run_type === "iteration") {
       figures.set(b.run_name, { cpu: b.cpu_time, wall: b.real_time });
     }

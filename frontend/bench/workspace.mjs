@@ -6,11 +6,12 @@
 import { fileURLToPath } from "node:url";
 import { runnerImport } from "vite";
 import { addInstantHost, launchBrowser, serveDist } from "../e2e/browser.mjs";
+import { storedRoiTemplate } from "./roiTemplate.mjs";
+import { summary } from "./statistics.mjs";
 
 const SIDE = 4096;
 const INSTALL_RUNS = 5;
 const QUANTIFY_RUNS = { annular: 20, "rolling-ball": 6 };
-
 
 // ---- a 4096 × 4096 PNG of 8 × 12 dark dots with a little texture ----------------------------
 const { module: imageFiles } = await runnerImport(fileURLToPath(new URL("../e2e/workspaceImageFiles.ts", import.meta.url)));
@@ -29,28 +30,25 @@ function dotBlotPng() {
 const server = await serveDist();
 const { url } = server;
 
-const browser = await launchBrowser({ viewport: { width: 1440, height: 960 } });
-const { context } = browser;
+const browser = await launchBrowser();
+const { page } = browser;
 
 try {
-  const page = context.pages()[0] ?? (await context.newPage());
-  const template = { name: "bench", rois: dots.map((d, i) => ({ id: i + 1, ...d, radius: 60, type: "sample" })), defaultRadius: 60, createdAt: 0 };
   await addInstantHost(page);
-  await page.addInitScript((stored) => {
-    localStorage.setItem("tarnwick_roi_templates", stored);
+  await page.addInitScript(([templateKey, templates]) => {
+    localStorage.setItem(templateKey, templates);
     window.benchMeasures = [];
     new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) window.benchMeasures.push({ name: entry.name, duration: entry.duration });
     }).observe({ entryTypes: ["measure"] });
-  }, JSON.stringify([template]));
+  }, storedRoiTemplate(dots));
   await page.goto(url);
 
   const taken = async (name) => page.evaluate((n) => window.benchMeasures.filter((m) => m.name === n).map((m) => m.duration), name);
   const clear = () => page.evaluate(() => { window.benchMeasures.length = 0; });
-  const summary = (label, values) => {
-    const sorted = [...values].sort((a, b) => a - b);
-    const median = sorted[Math.floor(sorted.length / 2)];
-    console.log(`${label.padEnd(52)} median ${median.toFixed(1).padStart(8)} ms   min ${sorted[0].toFixed(1).padStart(8)} ms   (${values.length} runs)`);
+  const show = (label, values) => {
+    const { median, min } = summary(values);
+    console.log(`${label.padEnd(52)} median ${median.toFixed(1).padStart(8)} ms   min ${min.toFixed(1).padStart(8)} ms   (${values.length} runs)`);
   };
 
   const png = { name: "bench.png", mimeType: "image/png", buffer: dotBlotPng() };
@@ -62,7 +60,7 @@ try {
     await page.locator('[data-testid="replace-input"]').setInputFiles(png);
     await page.waitForFunction((n) => window.benchMeasures.filter((m) => m.name === "quorvel:install").length >= n, i + 1);
   }
-  summary("install (decode, RGBA read, gray image, polarity)", await taken("quorvel:install"));
+  show("install (decode, RGBA read, gray image, polarity)", await taken("quorvel:install"));
 
   // 96 ROIs from the stored template, then polarity flips: each one re-quantifies once.
   await page.locator(".template-row button").first().click();
@@ -79,7 +77,7 @@ try {
       await polarity.click();
       await page.waitForFunction((n) => window.benchMeasures.filter((m) => m.name === "quorvel:quantify").length >= n, i + 1);
     }
-    summary(`quantify 96 ROIs after a change (${method})`, await taken("quorvel:quantify"));
+    show(`quantify 96 ROIs after a change (${method})`, await taken("quorvel:quantify"));
   }
 } finally {
   await browser.close();

@@ -1,7 +1,6 @@
 import type { Browser, BrowserContext, Page } from "playwright-core";
 
 export const CONTENT_SECURITY_POLICY: string;
-export const CHROMIUM_ARGS: readonly string[];
 
 export interface DistServer {
   url: string;

@@ -23,13 +23,6 @@ async function open(): Promise<CanvasPage> {
   return openCanvasPage(suite, dots);
 }
 
-async function setSlider(c: CanvasPage, name: string, value: number) {
-  await c.page.getByRole("slider", { name }).evaluate((input: HTMLInputElement, v) => {
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(input, String(v));
-    input.dispatchEvent(new Event("input", { bubbles: true }));
-  }, value);
-}
-
 /** The colour of an ROI's ring at its rightmost point (default radius 20). */
 const ringAt = (c: CanvasPage, cx: number, cy: number, radius = 20) => c.imagePixel(cx + radius, cy);
 
@@ -50,9 +43,9 @@ describe("display", () => {
     const c = await open();
     const reset = c.button("Reset View");
     await expect(reset.isDisabled()).resolves.toBe(true);
-    await setSlider(c, "Zoom", 1.5);
-    await setSlider(c, "Contrast", 2);
-    await setSlider(c, "Brightness", 0.5);
+    await c.setSlider("Zoom", 1.5);
+    await c.setSlider("Contrast", 2);
+    await c.setSlider("Brightness", 0.5);
     expect(await c.page.locator(".view-control-value").allTextContents()).toEqual(["150%", "200%", "50%"]);
     const layers = await c.page.locator(".image-canvas-stage canvas").evaluateAll((all) =>
       all.map((layer) => [(layer as HTMLCanvasElement).width, getComputedStyle(layer).filter]));

@@ -1,7 +1,7 @@
 import { readdirSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, expect, test } from "vitest";
-import { launchBrowser, serveDist, type BrowserSession } from "./harness";
+import { launchBrowser, serveDist, type BrowserSession } from "./browser.mjs";
 
 let server: Awaited<ReturnType<typeof serveDist>>;
 let session: BrowserSession;

@@ -2,7 +2,7 @@
 // injected bridge never carry over from one test to the next.
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { THEME_STORAGE_KEY } from "../frame/theme";
-import { launchChromium, serveDist } from "./harness";
+import { launchChromium, serveDist } from "./browser.mjs";
 import { seedStorage } from "./seedStorage";
 import { addTestBridge, type BridgeScript } from "./testBridge";
 

@@ -6,8 +6,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, expect, test } from "vitest";
+import { openCanvasPage, roisOnScreen, type PlacedRoi } from "./canvasPage";
 import { startFrameSuite, type FrameSuite } from "./framePage";
-import { healthyHost } from "./testBridge";
 
 const SAMPLES = new URL("../../../shared/samples/", import.meta.url);
 const SAMPLE = "synthetic-dotblot-dark-8x12-dilution-rot3-gradient";
@@ -18,12 +18,6 @@ interface TruthDot {
   x: number;
   y: number;
   relative_amount: number;
-}
-
-interface PlacedRoi {
-  cx: number;
-  cy: number;
-  radius: number;
 }
 
 let suite: FrameSuite;
@@ -38,35 +32,6 @@ const shot = (page: Page, name: string) => page.screenshot({ path: join(SHOTS, `
 
 /** The installed image size, e.g. "2400x1600". */
 const imageSize = (page: Page) => page.locator(".workspace-columns").getAttribute("data-image-size");
-
-/** Page coordinates of an image point, with the canvas scrolled into view. */
-async function at(page: Page, x: number, y: number) {
-  const layer = page.locator(".image-canvas-guides");
-  await layer.scrollIntoViewIfNeeded();
-  const box = (await layer.boundingBox())!;
-  const width = Number((await imageSize(page))!.split("x")[0]);
-  const scale = box.width / width;
-  return { x: box.x + x * scale, y: box.y + y * scale };
-}
-
-async function drag(page: Page, from: [number, number], to: [number, number]) {
-  const start = await at(page, ...from);
-  const end = await at(page, ...to);
-  await page.mouse.move(start.x, start.y);
-  await page.mouse.down();
-  await page.mouse.move(end.x, end.y, { steps: 10 });
-  await page.mouse.up();
-}
-
-/** The current ROI list, read back through a saved template. */
-async function roisOnScreen(page: Page): Promise<PlacedRoi[]> {
-  await page.getByPlaceholder("Template name…").fill("probe");
-  await page.getByRole("button", { name: "Save", exact: true }).click();
-  return page.evaluate(() => {
-    const stored = JSON.parse(localStorage.getItem("tarnwick_roi_templates") ?? "[]") as { name: string; rois: never[] }[];
-    return stored.find((template) => template.name === "probe")?.rois ?? [];
-  });
-}
 
 /** Where a point of the original sample lies after a clockwise turn by `degrees` onto the larger surface. */
 function turned(dot: { x: number; y: number }, degrees: number, from: { w: number; h: number }, to: { w: number; h: number }) {
@@ -92,22 +57,24 @@ function rankCorrelation(a: number[], b: number[]): number {
 }
 
 test("open a sample, straighten, crop, detect, edit, lay a grid, measure with the rolling ball in OD, copy and download", async () => {
-  const page = await suite.open({ bridge: healthyHost, viewport: { width: 1440, height: 1100 } });
-  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(page.url()).origin });
+  // 1. Open the sample.
   const dialogs: string[] = [];
-  page.on("dialog", (dialog) => {
-    dialogs.push(dialog.message());
-    void dialog.accept();
+  const truth = (JSON.parse(readFileSync(new URL(`${SAMPLE}.json`, SAMPLES), "utf8")) as { dots: TruthDot[] }).dots;
+  const c = await openCanvasPage(suite, {
+    name: `${SAMPLE}.png`, mimeType: "image/png", buffer: readFileSync(new URL(`${SAMPLE}.png`, SAMPLES)),
+  }, {
+    viewport: { width: 1440, height: 1100 },
+    beforeStart: async (p) => {
+      p.on("dialog", (dialog) => {
+        dialogs.push(dialog.message());
+        void dialog.accept();
+      });
+    },
   });
+  const page = c.page;
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"], { origin: new URL(page.url()).origin });
   const button = (name: string) => page.getByRole("button", { name, exact: true });
   const countLine = page.locator(".workspace-roi-count");
-  await button("English").click();
-
-  // 1. Open the sample.
-  const truth = (JSON.parse(readFileSync(new URL(`${SAMPLE}.json`, SAMPLES), "utf8")) as { dots: TruthDot[] }).dots;
-  await page.locator('[data-testid="upload-input"]').setInputFiles({
-    name: `${SAMPLE}.png`, mimeType: "image/png", buffer: readFileSync(new URL(`${SAMPLE}.png`, SAMPLES)),
-  });
   await page.waitForSelector('.workspace-columns[data-image-size="2400x1600"]');
   await expect.poll(() => page.locator(".results-area").textContent()).toBe("No image loaded");
   await shot(page, "1-opened");
@@ -122,7 +89,7 @@ test("open a sample, straighten, crop, detect, edit, lay a grid, measure with th
   // 3. Crop to the membrane.
   const crop = { x: 240, y: 160, w: 2000, h: 1400 };
   await button("✂️ Crop").click();
-  await drag(page, [crop.x, crop.y], [crop.x + crop.w, crop.y + crop.h]);
+  await c.drag([crop.x, crop.y], [crop.x + crop.w, crop.y + crop.h], 10);
   await expect.poll(() => page.locator(".crop-bar__size").textContent()).toMatch(/^\d+×\d+ px$/);
   await button("Confirm Crop").click();
   await expect.poll(() => imageSize(page), { timeout: 20_000 }).not.toBe("2481x1724");
@@ -159,11 +126,10 @@ test("open a sample, straighten, crop, detect, edit, lay a grid, measure with th
   // 5. Edit: add an ROI on empty membrane, move it, undo and redo.
   const spot: [number, number] = [1900, 1330];
   await button("➕ Add ROI").click();
-  const added = await at(page, ...spot);
-  await page.mouse.click(added.x, added.y);
+  await c.press(...spot);
   await button("➕ Add ROI").click();
   await expect.poll(() => countLine.textContent()).toBe(`${detected.length + 1} ROIs`);
-  await drag(page, spot, [spot[0] - 60, spot[1] - 20]);
+  await c.drag(spot, [spot[0] - 60, spot[1] - 20], 10);
   const lastRoi = async () => (await roisOnScreen(page)).at(-1)!;
   const near = (roi: PlacedRoi, x: number, y: number) => Math.hypot(roi.cx - x, roi.cy - y) < 4;
   expect(near(await lastRoi(), spot[0] - 60, spot[1] - 20)).toBe(true);
@@ -185,10 +151,7 @@ test("open a sample, straighten, crop, detect, edit, lay a grid, measure with th
   const byId = new Map(truth.map((dot) => [dot.id, dot]));
   for (const id of ["A1", "H12"]) {
     const corner = place(byId.get(id)!);
-    const point = await at(page, corner.x, corner.y);
-    await page.keyboard.down("Alt");
-    await page.mouse.click(point.x, point.y);
-    await page.keyboard.up("Alt");
+    await c.press(corner.x, corner.y, { modifiers: ["Alt"] });
   }
   await button("Generate Grid (8×12 = 96 ROIs)").click();
   await expect.poll(() => countLine.textContent()).toBe("96 ROIs");

@@ -40,14 +40,6 @@ const sliderValue = (c: CanvasPage, row: number) => c.page.locator(".roi-slider-
 const labelCells = (c: CanvasPage) => c.page.locator(".result-row td:nth-child(2)").allTextContents();
 const stored = (c: CanvasPage) => c.page.evaluate((key) => localStorage.getItem(key), TEMPLATE_STORAGE_KEY);
 
-async function setSlider(c: CanvasPage, name: string, value: number) {
-  await c.page.getByRole("slider", { name }).evaluate((input: HTMLInputElement, v) => {
-    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!;
-    setter.call(input, String(v));
-    input.dispatchEvent(new Event("input", { bubbles: true }));
-  }, value);
-}
-
 describe("toolbar", () => {
   test("mode buttons toggle with select and switch straight between each other", async () => {
     const c = await open();
@@ -92,14 +84,14 @@ describe("ROI size", () => {
     const c = await open();
     await addRois(c, [[200, 200], [400, 200], [600, 200]]);
     expect(await sliderValue(c, 1)).toBe("20px");
-    await setSlider(c, "ROI Size", 33);
+    await c.setSlider("ROI Size", 33);
     expect(await sliderValue(c, 1)).toBe("33px");
     expect(isColour(await c.imagePixel(600 + 33, 200), SELECTED)).toBe(true);
     expect(isColour(await c.imagePixel(400 + 20, 200), SAMPLE)).toBe(true);
     // A press on empty space clears the selection: the slider shows the default radius again.
     await c.press(800, 600);
     expect(await sliderValue(c, 1)).toBe("20px");
-    await setSlider(c, "ROI Size", 26);
+    await c.setSlider("ROI Size", 26);
     await c.button("Apply All").click();
     for (const x of [200, 400, 600]) expect(isColour(await c.imagePixel(x + 26, 200), SAMPLE), `ROI at ${x}`).toBe(true);
     expect(await c.button("Apply All").getAttribute("title")).toBe("Apply All");
@@ -108,8 +100,8 @@ describe("ROI size", () => {
   test("sensitivity and margin show their values", async () => {
     const c = await open();
     expect([await sliderValue(c, 0), await sliderValue(c, 2)]).toEqual(["1.00", "5%"]);
-    await setSlider(c, "Detection sensitivity", 0.85);
-    await setSlider(c, "Margin", 0.12);
+    await c.setSlider("Detection sensitivity", 0.85);
+    await c.setSlider("Margin", 0.12);
     expect([await sliderValue(c, 0), await sliderValue(c, 2)]).toEqual(["0.85", "12%"]);
   });
 });
@@ -277,7 +269,7 @@ describe("advanced panel", () => {
     await radius.blur();
     expect(await radius.inputValue()).toBe("120");
     await addRois(c, [[200, 200], [400, 200]]);
-    await setSlider(c, "ROI Size", 30);
+    await c.setSlider("ROI Size", 30);
     await auto.click();
     expect([await radius.inputValue(), await auto.getAttribute("aria-pressed")]).toEqual(["90", "true"]);
   });

@@ -3,6 +3,7 @@
 import { readFileSync } from "node:fs";
 import type { Dialog, Page } from "playwright-core";
 import { afterAll, afterEach, beforeAll, describe, expect, test } from "vitest";
+import { roisOnScreen } from "./canvasPage";
 import { startFrameSuite, type FrameSuite } from "./framePage";
 import { healthyHost } from "./testBridge";
 import { dotGridPng } from "./workspaceImageFiles";
@@ -53,16 +54,6 @@ async function upload(page: Page, name: string, buffer: Buffer, mimeType = "imag
 const installedSize = (page: Page, size: string) => page.waitForSelector(`.workspace-columns[data-image-size="${size}"]`);
 const countLine = (page: Page) => page.locator(".workspace-roi-count");
 const autoDetect = (page: Page) => page.getByRole("button", { name: "🔍 Auto Detect" });
-
-/** The current ROI list, read back through a saved template. */
-async function roisOnScreen(page: Page): Promise<{ cx: number; cy: number; radius: number }[]> {
-  await page.getByPlaceholder("Template name…").fill("probe");
-  await page.getByRole("button", { name: "Save", exact: true }).click();
-  return page.evaluate(() => {
-    const stored = JSON.parse(localStorage.getItem("tarnwick_roi_templates") ?? "[]") as { name: string; rois: never[] }[];
-    return stored.find((template) => template.name === "probe")?.rois ?? [];
-  });
-}
 
 describe("engine not ready", () => {
   test("Auto Detect while the engine loads says so and changes nothing", async () => {
