@@ -30,7 +30,8 @@ std::optional<double> one_start(const std::filesystem::path& home) {
   auto start = clock_type::now();
   pid_t pid = fork();
   if (pid == 0) {
-    // WebKit writes console messages to standard error.
+    // The host has WebKit write the page's console, the first-paint mark included, to standard
+    // output; standard error shares the pipe so that the host's own messages stay off the report.
     dup2(out[1], STDOUT_FILENO);
     dup2(out[1], STDERR_FILENO);
     close(out[0]);

@@ -14,6 +14,7 @@
 #include "child_process.h"
 #include "test_server.h"
 #include "webdriver_client.h"
+#include "webdriver_process.h"
 
 namespace quorvel::testing {
 namespace {
@@ -79,24 +80,10 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
 
 TEST(RealInterface, ShowsTheWorkbenchMeasuresASampleCopiesAndSavesTheTable) {
   TempDir home;
-  fs::path config = home.path() / "config";
-  write_file(config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n");
   fs::create_directories(home.path() / "cache");
-  int port = free_local_port();
-  ChildProcess driver({WEBDRIVER_PATH, "--port=" + std::to_string(port)},
-                      {"HOME=" + home.path().string(), "XDG_CONFIG_HOME=" + config.string(),
-                       "XDG_DATA_HOME=" + (home.path() / "data").string(),
-                       "XDG_CACHE_HOME=" + (home.path() / "cache").string()});
-  ASSERT_TRUE(eventually(
-      [&] {
-        try {
-          return webdriver_call(port, "GET", "/status").value("ready", false);
-        } catch (const std::exception&) {
-          return false;
-        }
-      },
-      10000));
-  WebDriverSession session(port, RELEASE_HOST_PATH);
+  WebDriverProcess driver(home.path(), "Downloads");
+  ASSERT_TRUE(driver.ready(10000));
+  WebDriverSession session(driver.port(), RELEASE_HOST_PATH);
 
   // The frame probes the host through the bridge and, answered, shows the workbench.
   ASSERT_TRUE(eventually([&] { return page_says(session, "return !!document.querySelector('.workbench');"); }, 20000));

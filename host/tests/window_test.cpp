@@ -13,6 +13,7 @@
 #include "child_process.h"
 #include "test_server.h"
 #include "webdriver_client.h"
+#include "webdriver_process.h"
 
 namespace quorvel::testing {
 namespace {
@@ -23,25 +24,9 @@ class HostWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     home_ = new TempDir();
-    fs::path config = home_->path() / "config";
-    // The Downloads folder comes from the XDG user-dirs file, as on a desktop.
-    write_file(config / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Saved Files\"\n");
-    driver_port_ = free_local_port();
-    driver_ = new ChildProcess(
-        {WEBDRIVER_PATH, "--port=" + std::to_string(driver_port_)},
-        {"HOME=" + home_->path().string(), "XDG_CONFIG_HOME=" + config.string(),
-         "XDG_DATA_HOME=" + (home_->path() / "data").string(),
-         "XDG_CACHE_HOME=" + (home_->path() / "cache").string()});
-    ASSERT_TRUE(eventually(
-        [] {
-          try {
-            return webdriver_call(driver_port_, "GET", "/status").value("ready", false);
-          } catch (const std::exception&) {
-            return false;
-          }
-        },
-        10000));
-    session_ = new WebDriverSession(driver_port_, TEST_HOST_PATH);
+    driver_ = new WebDriverProcess(home_->path(), "Saved Files");
+    ASSERT_TRUE(driver_->ready(10000));
+    session_ = new WebDriverSession(driver_->port(), TEST_HOST_PATH);
   }
 
   static void TearDownTestSuite() {
@@ -59,14 +44,12 @@ class HostWindow : public ::testing::Test {
   static fs::path downloads() { return home_->path() / "Saved Files"; }
 
   static TempDir* home_;
-  static int driver_port_;
-  static ChildProcess* driver_;
+  static WebDriverProcess* driver_;
   static WebDriverSession* session_;
 };
 
 TempDir* HostWindow::home_ = nullptr;
-int HostWindow::driver_port_ = 0;
-ChildProcess* HostWindow::driver_ = nullptr;
+WebDriverProcess* HostWindow::driver_ = nullptr;
 WebDriverSession* HostWindow::session_ = nullptr;
 
 TEST_F(HostWindow, OpensAtItsSizeAndKeepsItsMinimum) {
