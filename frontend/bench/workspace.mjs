@@ -1,7 +1,8 @@
 // The workspace's heavy steps in Chromium over the built interface (dist/):
 //   - installing a 4096 × 4096 PNG: from the file being chosen until the image shows (the frame
-//     after the install is drawn), the interface's own "quorvel:install" measure (decode, RGBA
-//     read, gray image, polarity), and the longest main-thread task meanwhile;
+//     after the install is drawn), the interface's own measures "quorvel:install" (decode until
+//     the image shows) and "quorvel:gray" (its pixels read in the engine worker, the gray image
+//     and polarity, which follow), and the longest main-thread task meanwhile;
 //   - one quantification of 96 ROIs after a change (the polarity flipped), with each background
 //     method: from the change to its rows, and the longest main-thread task meanwhile. With the
 //     rolling ball each flip makes a new background surface;
@@ -113,14 +114,24 @@ try {
     await page.waitForFunction((n) => window.benchInstalls.length >= n, i + 1, {
       timeout: 300_000,
     });
-    await page.waitForTimeout(100);
+    // The gray image follows the image shown; the next install waits for it.
+    await page.waitForFunction(
+      (from) =>
+        window.benchProbes.measures.some((m) => m.name === "quorvel:gray" && m.start >= from),
+      since,
+      { timeout: 300_000 },
+    );
     installRuns.push(await probesSince(page, since));
   }
   const shown = await page.evaluate(() => window.benchInstalls.map((r) => r.shown));
   show("install, file chosen -> image shown", shown);
   show(
-    "install, decode to gray image (quorvel:install)",
+    "install, decode until the image shows (quorvel:install)",
     installRuns.flatMap((e) => measured(e, "quorvel:install")),
+  );
+  show(
+    "install, then the gray image and polarity (quorvel:gray)",
+    installRuns.flatMap((e) => measured(e, "quorvel:gray")),
   );
   show("install, longest main-thread task (target <= 50)", installRuns.map(longestTask));
   console.log("    target: median <= 350 ms until the image shows");

@@ -24,6 +24,7 @@ vi.mock("./intake/installImage", () => ({
     },
     polarity: "dark-on-light",
   }),
+  grayImageOf: () => Promise.reject(new Error("not used")),
 }));
 vi.mock("../engine-worker/startEngine", () => ({ startEngine: () => new Promise(() => {}) }));
 

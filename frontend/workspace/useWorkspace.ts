@@ -143,7 +143,8 @@ export function useWorkspace(canvasRef: RefObject<ImageCanvasHandle | null>): Wo
     state,
     dispatch,
     rows: measured.rows,
-    measuring: measured.pending,
+    // An image whose gray image is still being made has its ROIs measured as soon as it is.
+    measuring: measured.pending || (state.image.grayPending && rois.length > 0),
     makingSurface: measured.makingSurface,
     preparingImage: imagesInPreparation > 0,
     ...actions,

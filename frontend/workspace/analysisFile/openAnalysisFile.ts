@@ -9,7 +9,7 @@ import {
 } from "../../analysis";
 import type { EngineFacade } from "../../engine-facade/facade";
 import { decodeFile } from "../intake/decodeImage";
-import { prepareInstall, type InstallRequest } from "../intake/installImage";
+import { prepareCompleteInstall, type InstallRequest } from "../intake/installImage";
 import type { PreparedImage } from "../model/image";
 import type { WorkspaceAction } from "../state/actions";
 import type { WorkspaceState } from "../state/workspaceState";
@@ -59,8 +59,9 @@ export async function restoreAnalysis(
     "name" in entry
       ? { name: entry.name, sourceDataUrl: pngDataUrl(analysis.image.png) }
       : { historyId: entry.historyId };
-  const install = await prepareInstall(image, request, deps.getEngine());
-  if (install.type !== "imageInstalled") throw new Error("no install");
+  // The stored rows are compared with rows measured again, so the gray image comes at once.
+  const install = await prepareCompleteInstall(image, request, deps.getEngine());
+  if (install.grayImage === null) throw new Error("no gray image");
   const historyId = install.options?.historyEntry?.id ?? install.options?.historyId;
   if (historyId === undefined) throw new Error("no history entry");
   // The polarity the analysis was measured with, not the one the image suggests.

@@ -108,7 +108,13 @@ export function ImageCanvas(props: ImageCanvasProps) {
   useLayoutEffect(() => {
     const container = containerRef.current;
     if (!image || !container) return;
-    setGeometry(displayGeometry(container.clientWidth - 2 * STAGE_PADDING_PX, image, viewZoom));
+    const next = displayGeometry(container.clientWidth - 2 * STAGE_PADDING_PX, image, viewZoom);
+    // The same geometry is kept as it is: a new one would scale the image's display copy again.
+    setGeometry((shown) =>
+      shown.scale === next.scale && shown.width === next.width && shown.height === next.height
+        ? shown
+        : next,
+    );
   }, [image, viewZoom]);
 
   const scaledImage = useMemo(

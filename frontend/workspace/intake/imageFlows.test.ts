@@ -39,8 +39,8 @@ function fakePipeline(overrides: Partial<ImagePipeline> = {}): ImagePipeline {
       return {
         type: "imageInstalled",
         image: installed,
-        grayImage: { width: installed.width, height: installed.height, data: new Uint8Array(0) },
-        polarity: "dark-on-light",
+        grayImage: null,
+        polarity: null,
         options: {
           preserveOriginal: request.preserveOriginal,
           skipHistory: request.skipHistory,
@@ -57,8 +57,22 @@ function fakePipeline(overrides: Partial<ImagePipeline> = {}): ImagePipeline {
         },
       };
     },
+    grayImageOf: async (image) => ({ grayImage: grayOf(image), polarity: "dark-on-light" }),
     ...overrides,
   };
+}
+
+const grayOf = ({ width, height }: PreparedImage) => ({ width, height, data: new Uint8Array(0) });
+
+/** A promise with its resolve and reject at hand. */
+function deferred<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (error: unknown) => void;
+  const promise = new Promise<T>((yes, no) => {
+    resolve = yes;
+    reject = no;
+  });
+  return { promise, resolve, reject };
 }
 
 function workspace(pipeline = fakePipeline()) {
@@ -102,6 +116,79 @@ describe("opening files", () => {
     const before = ws.state;
     await ws.flows.openFile(file("broken.png"));
     expect(ws.state).toBe(before);
+  });
+});
+
+describe("the gray image follows the image", () => {
+  type Made = Awaited<ReturnType<ImagePipeline["grayImageOf"]>>;
+  /** A workspace whose gray images are made only when the test says so. */
+  function slowGray() {
+    const pending: { image: PreparedImage; made: ReturnType<typeof deferred<Made>> }[] = [];
+    const ws = workspace(
+      fakePipeline({
+        grayImageOf: (image) => {
+          const made = deferred<Made>();
+          pending.push({ image, made });
+          return made.promise;
+        },
+      }),
+    );
+    const finish = async (i: number, polarity: Made["polarity"] = "light-on-dark") => {
+      const { image, made } = pending[i]!;
+      made.resolve({ grayImage: grayOf(image), polarity });
+      await new Promise((r) => setTimeout(r));
+    };
+    return { ws, pending, finish };
+  }
+  const settled = () => new Promise((r) => setTimeout(r));
+
+  it("shows the image at once and takes the gray image and its polarity when they are made", async () => {
+    const { ws, finish } = slowGray();
+    const opening = ws.flows.openFile(file("a.png"));
+    await settled();
+    expect(ws.state.image.current?.width).toBe(1000);
+    expect(ws.state.history.entries).toHaveLength(1);
+    expect([ws.state.image.gray, ws.state.image.grayPending]).toEqual([null, true]);
+    await finish(0);
+    await opening;
+    expect(ws.state.image.gray?.width).toBe(1000);
+    expect([ws.state.image.grayPending, ws.state.image.polarity]).toEqual([false, "light-on-dark"]);
+  });
+
+  it("drops a gray image made for an image that was replaced meanwhile", async () => {
+    const { ws, finish } = slowGray();
+    void ws.flows.openFile(file("a.png"));
+    await settled();
+    void ws.flows.openFile(file("large.png"));
+    await settled();
+    await finish(1);
+    const gray = ws.state.image.gray;
+    expect(gray?.width).toBe(4096);
+    await finish(0);
+    expect(ws.state.image.gray).toBe(gray);
+  });
+
+  it("keeps a polarity chosen while the gray image was being made", async () => {
+    const { ws, finish } = slowGray();
+    void ws.flows.openFile(file("a.png"));
+    await settled();
+    const before = ws.state.image.polarity;
+    ws.dispatch({ type: "polarityToggled" });
+    await finish(0, before);
+    expect(ws.state.image.polarity).not.toBe(before);
+    expect(ws.state.image.grayPending).toBe(false);
+  });
+
+  it("a failed gray image leaves the image and its history entry, with nothing pending", async () => {
+    const { ws, pending } = slowGray();
+    const opening = ws.flows.openFile(file("a.png"));
+    await settled();
+    pending[0]!.made.reject(new Error("out of memory"));
+    await opening;
+    expect(ws.state.image.current?.width).toBe(1000);
+    expect(ws.state.history.entries).toHaveLength(1);
+    expect([ws.state.image.gray, ws.state.image.grayPending]).toEqual([null, false]);
+    expect(log).toHaveBeenCalled();
   });
 });
 

@@ -3,16 +3,17 @@
 // the log and leave the state as it was. A file refused before decoding (not PNG or JPEG, too
 // many pixels) is also told to the user.
 import type { EngineFacade } from "../../engine-facade/facade";
+import type { GrayImage, Polarity } from "../../engine-facade/types";
 import type { CropRect, PreparedImage } from "../model/image";
 import type { HistoryEntry } from "../model/imageHistory";
-import type { WorkspaceAction } from "../state/actions";
+import type { ImageInstalled, WorkspaceAction } from "../state/actions";
 import type { WorkspaceState } from "../state/workspaceState";
 import { timedAsync } from "../timing";
 import { normaliseAngle } from "./angles";
 import { cropImage } from "./cropImage";
 import { decodeDataUrl, readFileAsDataUrl } from "./decodeImage";
 import { ImageRefusedError, type DecodeRefusal } from "./imageFileStructure";
-import { prepareInstall, type InstallRequest } from "./installImage";
+import { grayImageOf, prepareInstall, type InstallRequest } from "./installImage";
 import { rotateImage } from "./rotateImage";
 
 /** The platform steps the actions are made of; replaceable in tests. */
@@ -21,7 +22,9 @@ export interface ImagePipeline {
   decode(dataUrl: string): Promise<PreparedImage>;
   rotate(image: PreparedImage, angle: number): Promise<PreparedImage>;
   crop(image: PreparedImage, rect: CropRect): Promise<PreparedImage>;
-  prepareInstall(image: PreparedImage, request: InstallRequest): Promise<WorkspaceAction>;
+  /** The install that shows the image; its gray image may be null, to be made by `grayImageOf`. */
+  prepareInstall(image: PreparedImage, request: InstallRequest): Promise<ImageInstalled>;
+  grayImageOf(image: PreparedImage): Promise<{ grayImage: GrayImage; polarity: Polarity }>;
 }
 
 /** The browser's steps; the gray image is made by the engine worker while there is one. */
@@ -31,7 +34,8 @@ export function createBrowserPipeline(getEngine: () => EngineFacade | null): Ima
     decode: decodeDataUrl,
     rotate: rotateImage,
     crop: cropImage,
-    prepareInstall: (image, request) => prepareInstall(image, request, getEngine()),
+    prepareInstall,
+    grayImageOf: (image) => grayImageOf(image, getEngine()),
   };
 }
 
@@ -54,12 +58,27 @@ export function createImageFlows(
     if (error instanceof ImageRefusedError && error.refusal.reason !== "cutOff")
       onRefused(error.refusal);
   };
+  /**
+   * The gray image and polarity of an install that showed without them. A failure (the memory
+   * for the pixels ran out) leaves the image shown with nothing measured.
+   */
+  const completeGray = async (install: ImageInstalled) => {
+    if (install.grayImage !== null) return;
+    const { image } = install;
+    try {
+      const made = await timedAsync("gray", () => pipeline.grayImageOf(image));
+      dispatch({ type: "grayImageMade", image, ...made });
+    } catch (error) {
+      console.error("The gray image could not be made:", error);
+      dispatch({ type: "grayImageFailed", image });
+    }
+  };
 
   return {
     async openFile(file) {
       try {
         const dataUrl = await pipeline.readFile(file);
-        // Decoding, down-scaling, RGBA reading, gray image and polarity.
+        // Decoding and down-scaling until the image shows; then its gray image and polarity.
         const install = await timedAsync("install", async () =>
           pipeline.prepareInstall(await pipeline.decode(dataUrl), {
             name: file.name,
@@ -67,6 +86,7 @@ export function createImageFlows(
           }),
         );
         dispatch(install);
+        await completeGray(install);
       } catch (error) {
         // A file that cannot be read or decoded changes nothing; one refused is told why.
         console.error("Image could not be opened:", error);
@@ -78,7 +98,12 @@ export function createImageFlows(
       if (getState().history.currentId === entry.id) return;
       try {
         const image = await pipeline.decode(entry.dataUrl);
-        dispatch(await pipeline.prepareInstall(image, { name: entry.name, historyId: entry.id }));
+        const install = await pipeline.prepareInstall(image, {
+          name: entry.name,
+          historyId: entry.id,
+        });
+        dispatch(install);
+        await completeGray(install);
       } catch (error) {
         console.error("History entry could not be reopened:", error);
         tellRefusal(error);
@@ -101,6 +126,7 @@ export function createImageFlows(
         if (getState().image.rotationSource !== source) return;
         dispatch(install);
         dispatch({ type: "rotationApplied", angle });
+        await completeGray(install);
       } catch (error) {
         console.error("Rotation failed:", error);
       } finally {
@@ -115,7 +141,9 @@ export function createImageFlows(
       dispatch({ type: "cropAttempted" });
       try {
         const cropped = await pipeline.crop(image, cropRect);
-        dispatch(await pipeline.prepareInstall(cropped, { skipHistory: true }));
+        const install = await pipeline.prepareInstall(cropped, { skipHistory: true });
+        dispatch(install);
+        await completeGray(install);
       } catch (error) {
         console.error("Crop failed:", error);
       } finally {
@@ -128,8 +156,10 @@ export function createImageFlows(
       const { preCropImage } = getState().image;
       if (!preCropImage) return;
       try {
-        dispatch(await pipeline.prepareInstall(preCropImage, { skipHistory: true }));
+        const install = await pipeline.prepareInstall(preCropImage, { skipHistory: true });
+        dispatch(install);
         dispatch({ type: "preCropForgotten" });
+        await completeGray(install);
       } catch (error) {
         console.error("Crop reset failed:", error);
       }

@@ -54,6 +54,7 @@ function workspaceOpening(bytesOf: (name: string) => Uint8Array) {
     rotate: () => Promise.reject(new Error("not used")),
     crop: () => Promise.reject(new Error("not used")),
     prepareInstall,
+    grayImageOf: () => Promise.reject(new Error("not used")),
   };
   const onRefused = vi.fn();
   const flows = createImageFlows(() => state, dispatch, pipeline, onRefused);

@@ -1,6 +1,7 @@
-// The asynchronous half of installing an image: down-scaling, reading its pixels, the gray
-// image and polarity, and the history entry. The result is one `imageInstalled` action, so an
-// install changes the state at once and the last install to finish wins.
+// The asynchronous half of installing an image: down-scaling and the history entry, which make
+// the `imageInstalled` action that shows the image, then reading its pixels for the gray image
+// and polarity, which follow as `grayImageMade`. Each changes the state at once, and the last
+// install to finish wins; a gray image made for an image no longer current is dropped.
 //
 // The gray image and polarity are made in the engine worker when there is one: the decoded
 // image is handed to it, so that reading its pixels and converting them leave the interface
@@ -12,7 +13,7 @@ import { borderBandPolarity, workspaceLuma } from "../grayscale";
 import { makeHistoryId } from "../history/historyEntries";
 import { encodeAsDataUrl, makeThumbnail } from "../history/thumbnail";
 import type { PreparedImage } from "../model/image";
-import type { InstallOptions, WorkspaceAction } from "../state/actions";
+import type { ImageInstalled, InstallOptions } from "../state/actions";
 import { downscaleIfNeeded } from "./downscale";
 import { readRgba } from "./readRgba";
 
@@ -26,25 +27,25 @@ export interface InstallRequest {
   preserveOriginal?: boolean;
 }
 
+/**
+ * The install that shows the image: down-scaled when needed, with its history entry. Its gray
+ * image and polarity are null, to be made by `grayImageOf` while the image already shows.
+ */
 export async function prepareInstall(
   decoded: PreparedImage,
   request: InstallRequest = {},
-  engine: EngineFacade | null = null,
-): Promise<WorkspaceAction> {
+): Promise<ImageInstalled> {
   const image = await downscaleIfNeeded(decoded);
-  const { grayImage, polarity } = await grayOf(image, engine);
   const options: InstallOptions = {
     preserveOriginal: request.preserveOriginal ?? false,
     skipHistory: request.skipHistory ?? false,
     ...(request.historyId !== undefined ? { historyId: request.historyId } : {}),
   };
+  const install = { type: "imageInstalled", image, grayImage: null, polarity: null } as const;
   if (!options.skipHistory && request.historyId === undefined) {
     const now = Date.now();
     return {
-      type: "imageInstalled",
-      image,
-      grayImage,
-      polarity,
+      ...install,
       options: {
         ...options,
         historyEntry: {
@@ -59,11 +60,21 @@ export async function prepareInstall(
       },
     };
   }
-  return { type: "imageInstalled", image, grayImage, polarity, options };
+  return { ...install, options };
+}
+
+/** An install complete with its gray image and polarity, for callers that need them at once. */
+export async function prepareCompleteInstall(
+  decoded: PreparedImage,
+  request: InstallRequest,
+  engine: EngineFacade | null,
+): Promise<ImageInstalled> {
+  const install = await prepareInstall(decoded, request);
+  return { ...install, ...(await grayImageOf(install.image, engine)) };
 }
 
 /** The workspace gray image of the image's RGBA pixels and its border-band polarity. */
-async function grayOf(
+export async function grayImageOf(
   image: PreparedImage,
   engine: EngineFacade | null,
 ): Promise<{ grayImage: GrayImage; polarity: Polarity }> {

@@ -39,7 +39,11 @@
  *   view          viewZoomChanged, viewContrastChanged, viewBrightnessChanged {value}, viewReset,
  *                 advancedToggled
  *   image         imageInstalled {image, grayImage, polarity, options}  made by prepareInstall in
- *                                           ../intake/installImage
+ *                                           ../intake/installImage; with a null gray image and
+ *                                           polarity the image shows at once and they follow in
+ *                 grayImageMade {image, grayImage, polarity}  (ignored once another image is
+ *                                           current; the polarity only if nobody chose one since)
+ *                 grayImageFailed {image}   the gray image could not be made: nothing is measured
  *                 polarityToggled
  *     crop        cropModeToggled           the toolbar's Crop button (enter crop mode, or cancel)
  *                 cropRectChanged {rect | null}
@@ -70,6 +74,13 @@ import type { NewHistoryEntry } from "../model/imageHistory";
 import type { WorkspaceMode } from "../model/mode";
 import type { RoiTemplate } from "../model/template";
 import type { RoiList } from "../roiHistory";
+
+/** An image install; without its gray image and polarity while the engine worker makes them. */
+export type ImageInstalled = {
+  type: "imageInstalled";
+  image: PreparedImage;
+  options?: InstallOptions;
+} & ({ grayImage: GrayImage; polarity: Polarity } | { grayImage: null; polarity: null });
 
 export interface InstallOptions {
   /** Keep grid points, guide lines and the rotation state (a rotation being applied). */
@@ -131,13 +142,9 @@ export type WorkspaceAction =
   | { type: "previewRotationChanged"; value: number }
   | { type: "rotationBusyChanged"; busy: boolean }
   | { type: "rotationApplied"; angle: number }
-  | {
-      type: "imageInstalled";
-      image: PreparedImage;
-      grayImage: GrayImage;
-      polarity: Polarity;
-      options?: InstallOptions;
-    }
+  | ImageInstalled
+  | { type: "grayImageMade"; image: PreparedImage; grayImage: GrayImage; polarity: Polarity }
+  | { type: "grayImageFailed"; image: PreparedImage }
   | { type: "historyEntryRemoved"; id: string }
   | { type: "templatesChanged"; templates: readonly RoiTemplate[] }
   | { type: "configLoaded"; config: AnalysisConfig }

@@ -1,4 +1,5 @@
-// The image being analysed and its preparation: the gray image and polarity measured on it, the
+// The image being analysed and its preparation: the gray image and polarity measured on it (which
+// may follow the image by a moment: it shows first, the engine worker reads its pixels), the
 // crop rectangle and the image before the last crop, and the rotation state.
 import type { GrayImage, Polarity } from "../../engine-facade/types";
 import { clampAngle, normaliseAngle, toSignedAngle } from "../intake/angles";
@@ -8,7 +9,11 @@ import type { Slice } from "./slice";
 export interface ImageState {
   readonly current: PreparedImage | null;
   readonly gray: GrayImage | null;
+  /** The current image shows while the engine worker is still making its gray image. */
+  readonly grayPending: boolean;
   readonly polarity: Polarity;
+  /** The polarity is still to be measured on the gray image being made; no one chose one yet. */
+  readonly polarityPending: boolean;
   readonly cropRect: CropRect | null;
   readonly preCropImage: PreparedImage | null;
   readonly rotationSource: PreparedImage | null;
@@ -23,7 +28,9 @@ export const imageSlice: Slice<ImageState> = {
   initial: () => ({
     current: null,
     gray: null,
+    grayPending: false,
     polarity: "dark-on-light",
+    polarityPending: false,
     cropRect: null,
     preCropImage: null,
     rotationSource: null,
@@ -37,23 +44,47 @@ export const imageSlice: Slice<ImageState> = {
       case "imageInstalled": {
         // The crop rectangle and the pre-crop image stay. Unless the original is preserved (a
         // rotation being applied), the rotation starts again from this image.
-        const next: ImageState = {
-          ...state,
-          current: action.image,
-          gray: action.grayImage,
-          polarity: action.polarity,
-        };
+        const next: ImageState =
+          action.grayImage === null
+            ? {
+                ...state,
+                current: action.image,
+                gray: null,
+                grayPending: true,
+                polarityPending: true,
+              }
+            : {
+                ...state,
+                current: action.image,
+                gray: action.grayImage,
+                grayPending: false,
+                polarity: action.polarity,
+                polarityPending: false,
+              };
         if (action.options?.preserveOriginal) return next;
         return { ...next, rotationSource: action.image, appliedRotation: 0, previewRotation: 0 };
       }
+      case "grayImageMade":
+        if (action.image !== state.current || !state.grayPending) return state;
+        return {
+          ...state,
+          gray: action.grayImage,
+          grayPending: false,
+          polarity: state.polarityPending ? action.polarity : state.polarity,
+          polarityPending: false,
+        };
+      case "grayImageFailed":
+        if (action.image !== state.current || !state.grayPending) return state;
+        return { ...state, grayPending: false, polarityPending: false };
       case "polarityToggled":
         return {
           ...state,
           polarity: state.polarity === "dark-on-light" ? "light-on-dark" : "dark-on-light",
+          polarityPending: false,
         };
       case "detectionSucceeded":
       case "arrayFound":
-        return { ...state, polarity: action.polarity };
+        return { ...state, polarity: action.polarity, polarityPending: false };
       case "cropModeToggled":
       case "cropCancelled":
       case "cropFinished":

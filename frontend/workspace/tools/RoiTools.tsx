@@ -69,6 +69,7 @@ export function RoiTools(props: RoiToolsProps) {
         enhanceFaint={detection.enhanceFaint}
         detecting={detection.running}
         findingArray={foundArray.finding}
+        grayPending={image.grayPending}
         canUndo={canUndo(rois.list)}
         canRedo={canRedo(rois.list)}
         cropResettable={image.preCropImage !== null}

@@ -16,6 +16,8 @@ export interface ToolbarProps {
   detecting: boolean;
   /** Find Array is searching. */
   findingArray: boolean;
+  /** The image's gray image, which Find Array searches, is still being made. */
+  grayPending: boolean;
   canUndo: boolean;
   canRedo: boolean;
   /** There is an image from before a crop to go back to. */
@@ -36,6 +38,7 @@ export function Toolbar({
   enhanceFaint,
   detecting,
   findingArray,
+  grayPending,
   canUndo,
   canRedo,
   cropResettable,
@@ -83,7 +86,7 @@ export function Toolbar({
         <button
           type="button"
           className={`button button--primary roi-tool${findingArray ? " is-busy" : ""}`}
-          disabled={findingArray}
+          disabled={findingArray || grayPending}
           onClick={onFindArray}
         >
           {findingArray ? t.findingArray : t.findArray}
