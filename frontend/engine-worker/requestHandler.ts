@@ -1,11 +1,14 @@
 // The engine worker's side of the protocol: loads the module on the first request, keeps the
-// held images and surfaces, and answers each request through the module facade. Requests
-// must be handed in one at a time (./engineWorker chains them); every failure becomes a
-// failed answer, never an exception out of here.
+// held images and surfaces (and the rows last measured on a held image), and answers each
+// request through the module facade. Requests must be handed in one at a time
+// (./engineWorker chains them); every failure becomes a failed answer, never an exception out
+// of here.
 import type { HeldBlock, ModuleFacade } from "../engine-facade/moduleFacade";
 import { borderBandPolarity, workspaceLuma } from "../workspace/grayscale";
 import { decodeFile } from "../workspace/intake/decodeImage";
+import type { Roi } from "../engine-facade/types";
 import type { Answer, EngineRequests, ImageArgument, Method, Request } from "./protocol";
+import { createRoiRowCache } from "./roiRowCache";
 
 /** Loads the engine module from an address; rejects when it cannot. */
 export type ModuleLoader = (moduleUrl: string) => Promise<ModuleFacade>;
@@ -29,6 +32,7 @@ export function createRequestHandler(
   const images = new Map<number, HeldBlock>();
   const surfaces = new Map<number, HeldBlock>();
   let transfer: Transferable[] = [];
+  const rows = createRoiRowCache();
 
   const engine = (): ModuleFacade => {
     if (!module) throw new Error("the engine module is not loaded");
@@ -47,6 +51,7 @@ export function createRequestHandler(
   };
 
   const holdImage = (id: number, bytes: ArrayLike<number>) => {
+    if (images.has(id)) rows.clear();
     const block = engine().hold(bytes);
     images.set(id, block);
     return block;
@@ -76,17 +81,22 @@ export function createRequestHandler(
       engine().detect(image(gray), width, height, sensitivity, polarity, method),
     quantify(gray, { width, height }, rois, polarity, settings, surfaceId) {
       const bytes = image(gray);
-      return surfaceId === null
-        ? engine().quantify(bytes, width, height, rois, polarity, settings)
-        : engine().quantifyWithSurface(
-            bytes,
-            width,
-            height,
-            rois,
-            polarity,
-            settings,
-            surface(surfaceId),
-          );
+      const measure = (some: readonly Roi[]) =>
+        surfaceId === null
+          ? engine().quantify(bytes, width, height, some, polarity, settings)
+          : engine().quantifyWithSurface(
+              bytes,
+              width,
+              height,
+              some,
+              polarity,
+              settings,
+              surface(surfaceId),
+            );
+      if (!("held" in gray)) return measure(rois);
+      // A held image is measured again and again: only ROIs not measured last time are.
+      const context = { image: gray.held, width, height, polarity, settings, surface: surfaceId };
+      return rows.rows(context, rois, measure);
     },
     findArray: (gray, { width, height }) => engine().findArray(image(gray), width, height),
     async workspaceGray(pixels, hold) {
@@ -106,12 +116,14 @@ export function createRequestHandler(
       return null;
     },
     freeSurface(id) {
+      rows.clear();
       const held = surfaces.get(id);
       surfaces.delete(id);
       if (held) engine().release(held);
       return null;
     },
     release(ids) {
+      rows.clear();
       for (const id of ids) {
         const held = images.get(id);
         images.delete(id);
