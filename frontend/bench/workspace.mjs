@@ -8,6 +8,9 @@
 //     rolling ball each flip makes a new background surface;
 //   - the engine memory over repeated image replacements.
 // Run: node bench/workspace.mjs (after `npx vite build`).
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { runnerImport } from "vite";
 import { addInstantHost, launchBrowser, serveDist } from "../e2e/browser.mjs";
@@ -27,7 +30,7 @@ const INSTALL_RUNS = 5;
 const REPLACEMENTS = 12;
 const QUANTIFY_RUNS = { annular: 20, "rolling-ball": 6 };
 
-// ---- a 4096 × 4096 PNG of 8 × 12 dark dots with a little texture ----------------------------
+// ---- a 4096 × 4096 PNG of 8 × 12 dark dots with sensor noise, as large as a real scan's -------
 const { module: imageFiles } = await runnerImport(
   fileURLToPath(new URL("../e2e/workspaceImageFiles.ts", import.meta.url)),
 );
@@ -35,11 +38,22 @@ const pitch = { x: SIDE / 13, y: SIDE / 9 };
 const dots = [];
 for (let r = 1; r <= 8; r++)
   for (let c = 1; c <= 12; c++) dots.push({ cx: c * pitch.x, cy: r * pitch.y });
+/** Noise of 0..15 from a xorshift generator: the pixels are asked for in raster order. */
+function sensorNoise(seed) {
+  let state = seed;
+  return () => {
+    state ^= state << 13;
+    state ^= state >>> 17;
+    state ^= state << 5;
+    return (state >>> 0) & 15;
+  };
+}
 function dotBlotPng(shade = 0) {
+  const noise = sensorNoise(2463534242 + shade);
   return imageFiles.grayPng(SIDE, SIDE, (x, y) => {
     const dx = x - Math.round(x / pitch.x) * pitch.x;
     const dy = y - Math.round(y / pitch.y) * pitch.y;
-    return (dx * dx + dy * dy <= 50 * 50 ? 60 : 220 - shade) + ((x * 7 + y * 13) % 9);
+    return (dx * dx + dy * dy <= 50 * 50 ? 60 : 220 - shade) + noise();
   });
 }
 
@@ -80,6 +94,7 @@ const server = await serveDist();
 const { url } = server;
 
 const browser = await launchBrowser();
+const folder = mkdtempSync(join(tmpdir(), "quorvel-bench-"));
 const { page } = browser;
 
 try {
@@ -100,7 +115,14 @@ try {
   };
   const installs = () => page.evaluate(() => window.benchInstalls.length);
   const pngs = [dotBlotPng(0), dotBlotPng(3)];
-  const file = (i) => ({ name: `bench-${i % 2}.png`, mimeType: "image/png", buffer: pngs[i % 2] });
+  // Chosen from disk, as the file chooser hands them over: a buffer would be copied into the
+  // page by the test driver, on the page's own thread.
+  const paths = pngs.map((png, i) => {
+    const path = join(folder, `bench-${i}.png`);
+    writeFileSync(path, png);
+    return path;
+  });
+  const file = (i) => paths[i % 2];
   console.log(
     `workspace benchmarks (Chromium), ${SIDE} x ${SIDE} PNG of ${(pngs[0].length / 1e6).toFixed(2)} MB, 96 ROIs of radius 60`,
   );
@@ -183,6 +205,7 @@ try {
 } finally {
   await browser.close();
   await server.close();
+  rmSync(folder, { recursive: true, force: true });
 }
 
 /** Waits until the rows shown belong to the current inputs. */

@@ -12,6 +12,7 @@ import { Workspace } from "./Workspace";
 vi.mock("./intake/decodeImage", () => ({
   readFileAsDataUrl: async () => "data:image/png;base64,",
   decodeDataUrl: async () => ({ source: {}, width: 40, height: 30 }),
+  decodeImageFile: async () => ({ source: {}, width: 40, height: 30 }),
 }));
 vi.mock("./intake/installImage", () => ({
   prepareInstall: async (image: { width: number; height: number }) => ({

@@ -1,5 +1,6 @@
 // Reading files as data URIs and decoding them as images.
 import type { PreparedImage } from "../model/image";
+import type { DataUrlAnswer } from "./dataUrlWorker";
 import {
   dataUrlBytes,
   decodeRefusal,
@@ -7,8 +8,42 @@ import {
   ImageRefusedError,
 } from "./imageFileStructure";
 
-/** The whole file as a data URI with the file's MIME type. */
-export function readFileAsDataUrl(file: Blob): Promise<string> {
+/** Files this large are encoded in a worker: here the encoding would take over about 30 ms. */
+const ENCODED_ELSEWHERE_BYTES = 2 * 1024 * 1024;
+
+/**
+ * The whole file as a data URI with the file's MIME type. A large file is encoded in a worker
+ * of its own; where none can start, here.
+ */
+export async function readFileAsDataUrl(file: Blob): Promise<string> {
+  if (file.size >= ENCODED_ELSEWHERE_BYTES) {
+    try {
+      return await readInWorker(file);
+    } catch (error) {
+      console.error("Reading the file in a worker failed; reading it here:", error);
+    }
+  }
+  return readHere(file);
+}
+
+function readInWorker(file: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const worker = new Worker(new URL("./dataUrlWorker.ts", import.meta.url), { type: "module" });
+    const done = () => worker.terminate();
+    worker.onmessage = (event: MessageEvent<DataUrlAnswer>) => {
+      done();
+      if (event.data.ok) resolve(event.data.dataUrl);
+      else reject(new Error(event.data.error));
+    };
+    worker.onerror = (event) => {
+      done();
+      reject(new Error(event.message || "the worker did not start"));
+    };
+    worker.postMessage(file);
+  });
+}
+
+function readHere(file: Blob): Promise<string> {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
     reader.onload = () =>
@@ -29,9 +64,20 @@ export function readFileAsDataUrl(file: Blob): Promise<string> {
  */
 export async function decodeDataUrl(dataUrl: string): Promise<PreparedImage> {
   const bytes = dataUrlBytes(dataUrl);
-  refuseUndecodable(bytes);
   const type = /^data:([^;,]*)/.exec(dataUrl)?.[1] ?? "";
-  const file = new Blob([bytes], { type });
+  return decodedImage(new Blob([bytes], { type }), bytes);
+}
+
+/**
+ * `decodeDataUrl` for a file as it was chosen or dropped: its bytes are read off the interface
+ * thread instead of from a data URI, which for a large scan takes the interface a while.
+ */
+export async function decodeImageFile(file: Blob): Promise<PreparedImage> {
+  return decodedImage(file, new Uint8Array(await file.arrayBuffer()));
+}
+
+async function decodedImage(file: Blob, bytes: Uint8Array): Promise<PreparedImage> {
+  refuseUndecodable(bytes);
   const bitmap = await decodeChecked(file);
   if (bitmap.width === 0 || bitmap.height === 0) throw new Error("image has no pixels");
   return { source: bitmap, width: bitmap.width, height: bitmap.height, file };

@@ -20,13 +20,18 @@ const roi: Roi = { id: 1, cx: 5, cy: 5, radius: 3, type: "sample" };
 /** Sizes follow the real geometry; installs are made as the real install makes them, without pixels. */
 function fakePipeline(overrides: Partial<ImagePipeline> = {}): ImagePipeline {
   let clock = 0;
-  return {
-    readFile: async (file) => `data:${(file as File).type};base64,${(file as File).name}`,
-    decode: async (dataUrl) => {
-      if (dataUrl.includes("broken")) throw new Error("decode failed");
-      const [w, h] = dataUrl.includes("large") ? [6000, 3000] : [1000, 800];
-      return picture(w, h, dataUrl);
-    },
+  const readFile = async (file: Blob) =>
+    `data:${(file as File).type};base64,${(file as File).name}`;
+  const decode = async (dataUrl: string) => {
+    if (dataUrl.includes("broken")) throw new Error("decode failed");
+    const [w, h] = dataUrl.includes("large") ? [6000, 3000] : [1000, 800];
+    return picture(w, h, dataUrl);
+  };
+  const pipeline: ImagePipeline = {
+    readFile,
+    decode,
+    // A chosen file decodes as its data URI does, by whichever `decode` the test gave.
+    decodeFile: async (file) => pipeline.decode(await readFile(file)),
     rotate: async (image, angle) => {
       const size = rotatedSize(image.width, image.height, angle);
       return picture(size.width, size.height, `rotated ${angle}`);
@@ -60,6 +65,7 @@ function fakePipeline(overrides: Partial<ImagePipeline> = {}): ImagePipeline {
     grayImageOf: async (image) => ({ grayImage: grayOf(image), polarity: "dark-on-light" }),
     ...overrides,
   };
+  return pipeline;
 }
 
 const grayOf = ({ width, height }: PreparedImage) => ({ width, height, data: new Uint8Array(0) });

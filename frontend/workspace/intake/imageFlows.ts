@@ -11,7 +11,7 @@ import type { WorkspaceState } from "../state/workspaceState";
 import { timedAsync } from "../timing";
 import { normaliseAngle } from "./angles";
 import { cropImage } from "./cropImage";
-import { decodeDataUrl, readFileAsDataUrl } from "./decodeImage";
+import { decodeDataUrl, decodeImageFile, readFileAsDataUrl } from "./decodeImage";
 import { ImageRefusedError, type DecodeRefusal } from "./imageFileStructure";
 import { grayImageOf, prepareInstall, type InstallRequest } from "./installImage";
 import { rotateImage } from "./rotateImage";
@@ -20,6 +20,8 @@ import { rotateImage } from "./rotateImage";
 export interface ImagePipeline {
   readFile(file: Blob): Promise<string>;
   decode(dataUrl: string): Promise<PreparedImage>;
+  /** `decode` of a file as it was chosen, without its data URI. */
+  decodeFile(file: Blob): Promise<PreparedImage>;
   rotate(image: PreparedImage, angle: number): Promise<PreparedImage>;
   crop(image: PreparedImage, rect: CropRect): Promise<PreparedImage>;
   /** The install that shows the image; its gray image may be null, to be made by `grayImageOf`. */
@@ -32,6 +34,7 @@ export function createBrowserPipeline(getEngine: () => EngineFacade | null): Ima
   return {
     readFile: readFileAsDataUrl,
     decode: decodeDataUrl,
+    decodeFile: decodeImageFile,
     rotate: rotateImage,
     crop: cropImage,
     prepareInstall,
@@ -77,14 +80,15 @@ export function createImageFlows(
   return {
     async openFile(file) {
       try {
-        const dataUrl = await pipeline.readFile(file);
         // Decoding and down-scaling until the image shows; then its gray image and polarity.
-        const install = await timedAsync("install", async () =>
-          pipeline.prepareInstall(await pipeline.decode(dataUrl), {
-            name: file.name,
-            sourceDataUrl: dataUrl,
-          }),
-        );
+        // The data URI the history keeps is read meanwhile.
+        const install = await timedAsync("install", async () => {
+          const [image, dataUrl] = await Promise.all([
+            pipeline.decodeFile(file),
+            pipeline.readFile(file),
+          ]);
+          return pipeline.prepareInstall(image, { name: file.name, sourceDataUrl: dataUrl });
+        });
         dispatch(install);
         await completeGray(install);
       } catch (error) {

@@ -51,6 +51,8 @@ function workspaceOpening(bytesOf: (name: string) => Uint8Array) {
   const pipeline: ImagePipeline = {
     readFile: async (file) => dataUrl(bytesOf((file as File).name), (file as File).type),
     decode: decodeDataUrl,
+    decodeFile: async (file) =>
+      decodeDataUrl(dataUrl(bytesOf((file as File).name), (file as File).type)),
     rotate: () => Promise.reject(new Error("not used")),
     crop: () => Promise.reject(new Error("not used")),
     prepareInstall,
