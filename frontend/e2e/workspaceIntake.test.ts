@@ -148,7 +148,7 @@ describe("upload control", () => {
 });
 
 describe("loaded image", () => {
-  test("Replace Image loads a 15 MB PNG, and the same file chosen again loads again", async () => {
+  test("Replace Image loads a 15 MB PNG, the same file chosen again loads again, and it reopens from the history", async () => {
     const page = await openWorkspace();
     await upload(page, { name: "a.png", mimeType: "image/png", buffer: plainPng(40, 30) });
     await installedSize(page, "40x30");
@@ -160,6 +160,11 @@ describe("loaded image", () => {
     await replace(page, big);
     await installedSize(page, "64x48");
     expect(await historyTitles(page)).toEqual(["big.png · 64×48", "a.png · 40×30"]);
+    // The large file's data URI, made in a worker, reopens it from the history.
+    await page.locator(".history-tile__open").nth(1).click();
+    await installedSize(page, "40x30");
+    await page.locator(".history-tile__open").nth(0).click();
+    await installedSize(page, "64x48");
   });
 
   test("a 6000×3000 image is installed as 4096×2048 and listed so", async () => {
