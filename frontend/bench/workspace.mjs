@@ -1,8 +1,9 @@
 // The workspace's heavy steps in Chromium over the built interface (dist/):
-//   - installing a 4096 × 4096 PNG: from the file being chosen until the image shows (the frame
-//     after the install is drawn), the interface's own measures "quorvel:install" (decode until
-//     the image shows) and "quorvel:gray" (its pixels read in the engine worker, the gray image
-//     and polarity, which follow), and the longest main-thread task meanwhile;
+//   - installing a 4096 × 4096 PNG, a smooth one and one as noisy (and as large) as a real scan:
+//     from the file being chosen until the image shows (the frame after the install is drawn),
+//     the interface's own measures "quorvel:install" (decode until the image shows) and
+//     "quorvel:gray" (its pixels read in the engine worker, the gray image and polarity, which
+//     follow), and the longest main-thread task meanwhile;
 //   - one quantification of 96 ROIs after a change (the polarity flipped), with each background
 //     method: from the change to its rows, and the longest main-thread task meanwhile. With the
 //     rolling ball each flip makes a new background surface;
@@ -30,7 +31,8 @@ const INSTALL_RUNS = 5;
 const REPLACEMENTS = 12;
 const QUANTIFY_RUNS = { annular: 20, "rolling-ball": 6 };
 
-// ---- a 4096 × 4096 PNG of 8 × 12 dark dots with sensor noise, as large as a real scan's -------
+// ---- 4096 × 4096 PNGs of 8 × 12 dark dots: smooth (they compress to almost nothing), and with
+// sensor noise, which makes them as large as a real scan's -------------------------------------
 const { module: imageFiles } = await runnerImport(
   fileURLToPath(new URL("../e2e/workspaceImageFiles.ts", import.meta.url)),
 );
@@ -48,12 +50,12 @@ function sensorNoise(seed) {
     return (state >>> 0) & 15;
   };
 }
-function dotBlotPng(shade = 0) {
-  const noise = sensorNoise(2463534242 + shade);
+function dotBlotPng(shade, noisy) {
+  const noise = noisy ? sensorNoise(2463534242 + shade) : (x, y) => (x * 7 + y * 13) % 9;
   return imageFiles.grayPng(SIDE, SIDE, (x, y) => {
     const dx = x - Math.round(x / pitch.x) * pitch.x;
     const dy = y - Math.round(y / pitch.y) * pitch.y;
-    return (dx * dx + dy * dy <= 50 * 50 ? 60 : 220 - shade) + noise();
+    return (dx * dx + dy * dy <= 50 * 50 ? 60 : 220 - shade) + noise(x, y);
   });
 }
 
@@ -114,49 +116,65 @@ try {
     );
   };
   const installs = () => page.evaluate(() => window.benchInstalls.length);
-  const pngs = [dotBlotPng(0), dotBlotPng(3)];
   // Chosen from disk, as the file chooser hands them over: a buffer would be copied into the
-  // page by the test driver, on the page's own thread.
-  const paths = pngs.map((png, i) => {
-    const path = join(folder, `bench-${i}.png`);
-    writeFileSync(path, png);
-    return path;
-  });
-  const file = (i) => paths[i % 2];
+  // page by the test driver, on the page's own thread. Two of each kind, opened in turn.
+  const written = (noisy) =>
+    [0, 3].map((shade) => {
+      const png = dotBlotPng(shade, noisy);
+      const path = join(folder, `bench-${noisy ? "noisy" : "smooth"}-${shade}.png`);
+      writeFileSync(path, png);
+      return { path, bytes: png.length };
+    });
+  const kinds = [
+    { label: "smooth", files: written(false) },
+    { label: "noisy", files: written(true) },
+  ];
   console.log(
-    `workspace benchmarks (Chromium), ${SIDE} x ${SIDE} PNG of ${(pngs[0].length / 1e6).toFixed(2)} MB, 96 ROIs of radius 60`,
+    `workspace benchmarks (Chromium), ${SIDE} x ${SIDE} PNGs: smooth of ${(kinds[0].files[0].bytes / 1e6).toFixed(2)} MB, ` +
+      `noisy of ${(kinds[1].files[0].bytes / 1e6).toFixed(2)} MB (a real scan's size); 96 ROIs of radius 60`,
   );
 
   // Installs, each of the other PNG than the one before, so that each makes a history entry.
-  const installRuns = [];
-  for (let i = 0; i < INSTALL_RUNS; i++) {
-    const since = await pageNow(page);
-    const input = i === 0 ? '[data-testid="upload-input"]' : '[data-testid="replace-input"]';
-    await page.locator(input).setInputFiles(file(i));
-    await page.waitForFunction((n) => window.benchInstalls.length >= n, i + 1, {
-      timeout: 300_000,
-    });
-    // The gray image follows the image shown; the next install waits for it.
-    await page.waitForFunction(
-      (from) =>
-        window.benchProbes.measures.some((m) => m.name === "quorvel:gray" && m.start >= from),
-      since,
-      { timeout: 300_000 },
+  for (const kind of kinds) {
+    const installRuns = [];
+    const from = await installs();
+    for (let i = 0; i < INSTALL_RUNS; i++) {
+      const since = await pageNow(page);
+      const first = from === 0 && i === 0;
+      const input = first ? '[data-testid="upload-input"]' : '[data-testid="replace-input"]';
+      await page.locator(input).setInputFiles(kind.files[i % 2].path);
+      await page.waitForFunction((n) => window.benchInstalls.length >= n, from + i + 1, {
+        timeout: 300_000,
+      });
+      // The gray image follows the image shown; the next install waits for it.
+      await page.waitForFunction(
+        (after) =>
+          window.benchProbes.measures.some((m) => m.name === "quorvel:gray" && m.start >= after),
+        since,
+        { timeout: 300_000 },
+      );
+      installRuns.push(await probesSince(page, since));
+    }
+    const shown = await page.evaluate(
+      (n) => window.benchInstalls.slice(n).map((r) => r.shown),
+      from,
     );
-    installRuns.push(await probesSince(page, since));
+    show(`install (${kind.label}), file chosen -> image shown`, shown);
+    show(
+      `install (${kind.label}), decode until it shows (quorvel:install)`,
+      installRuns.flatMap((e) => measured(e, "quorvel:install")),
+    );
+    show(
+      `install (${kind.label}), then gray image, polarity (quorvel:gray)`,
+      installRuns.flatMap((e) => measured(e, "quorvel:gray")),
+    );
+    show(
+      `install (${kind.label}), longest main-thread task (target <= 50)`,
+      installRuns.map(longestTask),
+    );
   }
-  const shown = await page.evaluate(() => window.benchInstalls.map((r) => r.shown));
-  show("install, file chosen -> image shown", shown);
-  show(
-    "install, decode until the image shows (quorvel:install)",
-    installRuns.flatMap((e) => measured(e, "quorvel:install")),
-  );
-  show(
-    "install, then the gray image and polarity (quorvel:gray)",
-    installRuns.flatMap((e) => measured(e, "quorvel:gray")),
-  );
-  show("install, longest main-thread task (target <= 50)", installRuns.map(longestTask));
   console.log("    target: median <= 350 ms until the image shows");
+  const file = (i) => kinds[1].files[i % 2].path;
 
   // 96 ROIs from the stored template, then polarity flips: each one re-quantifies once.
   await page.locator(".template-row button").first().click();
