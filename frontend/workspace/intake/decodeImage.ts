@@ -1,6 +1,11 @@
 // Reading files as data URIs and decoding them as images.
 import type { PreparedImage } from "../model/image";
-import type { DataUrlAnswer } from "./dataUrlWorker";
+import {
+  dataUrlInWorker,
+  decodeInWorker,
+  fileWorkerAvailable,
+  FileWorkerUnavailableError,
+} from "./fileWorkerClient";
 import {
   dataUrlBytes,
   decodeRefusal,
@@ -16,31 +21,15 @@ const ENCODED_ELSEWHERE_BYTES = 2 * 1024 * 1024;
  * of its own; where none can start, here.
  */
 export async function readFileAsDataUrl(file: Blob): Promise<string> {
-  if (file.size >= ENCODED_ELSEWHERE_BYTES) {
+  if (file.size >= ENCODED_ELSEWHERE_BYTES && fileWorkerAvailable()) {
     try {
-      return await readInWorker(file);
+      return await dataUrlInWorker(file);
     } catch (error) {
-      console.error("Reading the file in a worker failed; reading it here:", error);
+      if (!(error instanceof FileWorkerUnavailableError)) throw error;
+      console.error("The file worker did not start; reading the file here:", error);
     }
   }
   return readHere(file);
-}
-
-function readInWorker(file: Blob): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const worker = new Worker(new URL("./dataUrlWorker.ts", import.meta.url), { type: "module" });
-    const done = () => worker.terminate();
-    worker.onmessage = (event: MessageEvent<DataUrlAnswer>) => {
-      done();
-      if (event.data.ok) resolve(event.data.dataUrl);
-      else reject(new Error(event.data.error));
-    };
-    worker.onerror = (event) => {
-      done();
-      reject(new Error(event.message || "the worker did not start"));
-    };
-    worker.postMessage(file);
-  });
 }
 
 function readHere(file: Blob): Promise<string> {
@@ -97,6 +86,18 @@ function refuseUndecodable(bytes: Uint8Array): void {
   if (refusal) throw new ImageRefusedError(refusal);
 }
 
-function decodeChecked(file: Blob): Promise<ImageBitmap> {
+/**
+ * The platform's decoding, turned by the EXIF orientation. The page has a worker do it: some
+ * platforms decode on the asking thread and then also draw the bitmap slowly the first time.
+ */
+async function decodeChecked(file: Blob): Promise<ImageBitmap> {
+  if (fileWorkerAvailable()) {
+    try {
+      return await decodeInWorker(file);
+    } catch (error) {
+      if (!(error instanceof FileWorkerUnavailableError)) throw error;
+      console.error("The file worker did not start; decoding here:", error);
+    }
+  }
   return createImageBitmap(file, { imageOrientation: "from-image" });
 }
