@@ -67,7 +67,7 @@ export async function decodeImageFile(file: Blob): Promise<PreparedImage> {
 
 async function decodedImage(file: Blob, bytes: Uint8Array): Promise<PreparedImage> {
   refuseUndecodable(bytes);
-  const bitmap = await decodeChecked(file);
+  const bitmap = await decodeBitmap(file);
   if (bitmap.width === 0 || bitmap.height === 0) throw new Error("image has no pixels");
   return { source: bitmap, width: bitmap.width, height: bitmap.height, file };
 }
@@ -78,7 +78,7 @@ async function decodedImage(file: Blob, bytes: Uint8Array): Promise<PreparedImag
  */
 export async function decodeFile(file: Blob): Promise<ImageBitmap> {
   refuseUndecodable(new Uint8Array(await file.arrayBuffer()));
-  return decodeChecked(file);
+  return decodeBitmap(file);
 }
 
 function refuseUndecodable(bytes: Uint8Array): void {
@@ -90,7 +90,7 @@ function refuseUndecodable(bytes: Uint8Array): void {
  * The platform's decoding, turned by the EXIF orientation. The page has a worker do it: some
  * platforms decode on the asking thread and then also draw the bitmap slowly the first time.
  */
-async function decodeChecked(file: Blob): Promise<ImageBitmap> {
+export async function decodeBitmap(file: Blob): Promise<ImageBitmap> {
   if (fileWorkerAvailable()) {
     try {
       return await decodeInWorker(file);

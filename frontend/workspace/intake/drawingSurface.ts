@@ -1,6 +1,7 @@
 // Off-screen 2-D drawing surfaces and the PNG round trip that turns a drawn surface back into
 // an ordinary decoded image.
 import type { PreparedImage } from "../model/image";
+import { decodeBitmap } from "./decodeImage";
 
 export interface DrawingSurface {
   canvas: HTMLCanvasElement;
@@ -36,9 +37,9 @@ export function encodeSurface(
   });
 }
 
-/** Encodes the surface losslessly as PNG and decodes it again. */
+/** Encodes the surface losslessly as PNG and decodes it again, as image files are decoded. */
 export async function pngRoundTrip(canvas: HTMLCanvasElement): Promise<PreparedImage> {
   const blob = await encodeSurface(canvas, "image/png");
-  const bitmap = await createImageBitmap(blob);
+  const bitmap = await decodeBitmap(blob);
   return { source: bitmap, width: bitmap.width, height: bitmap.height, file: blob };
 }
