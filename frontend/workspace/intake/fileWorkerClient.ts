@@ -1,11 +1,22 @@
-// The page's side of ./fileWorker: one worker per request, stopped when it answers. A worker that
-// cannot start (none on this platform, or it failed to load) is told apart from a file that could
-// not be read or decoded, so that callers can do the work themselves in the first case only.
+// The page's side of ./fileWorker: one worker, started on the first request and kept. A worker
+// that cannot start (none on this platform, or it failed to load) is told apart from a file that
+// could not be read or decoded, so that callers can do the work themselves in the first case
+// only.
 
 export type FileRequest = { kind: "dataUrl"; file: Blob } | { kind: "decode"; file: Blob };
 
 export type FileAnswer =
   { ok: true; dataUrl: string } | { ok: true; bitmap: ImageBitmap } | { ok: false; error: string };
+
+/** Requests and answers carry a number, so that several can be outstanding at once. */
+export interface AddressedRequest {
+  id: number;
+  request: FileRequest;
+}
+export interface AddressedAnswer {
+  id: number;
+  answer: FileAnswer;
+}
 
 /** The file worker could not run the request; the caller may do it itself. */
 export class FileWorkerUnavailableError extends Error {}
@@ -29,25 +40,48 @@ export function decodeInWorker(file: Blob): Promise<ImageBitmap> {
   });
 }
 
+/** The worker, started on the first request and kept for the next ones, with what it owes. */
+let kept: { worker: Worker; pending: Map<number, Pending> } | null = null;
+let nextId = 1;
+
+interface Pending {
+  resolve(answer: FileAnswer & { ok: true }): void;
+  reject(error: Error): void;
+}
+
 function ask(request: FileRequest): Promise<FileAnswer & { ok: true }> {
   return new Promise((resolve, reject) => {
-    let worker: Worker;
+    let current: NonNullable<typeof kept>;
     try {
-      worker = new Worker(new URL("./fileWorker.ts", import.meta.url), { type: "module" });
+      current = kept ?? started();
     } catch (error) {
       reject(new FileWorkerUnavailableError(String(error)));
       return;
     }
-    worker.onmessage = (event: MessageEvent<FileAnswer>) => {
-      worker.terminate();
-      const answer = event.data;
-      if (answer.ok) resolve(answer);
-      else reject(new Error(answer.error));
-    };
-    worker.onerror = (event) => {
-      worker.terminate();
-      reject(new FileWorkerUnavailableError(event.message || "the file worker did not start"));
-    };
-    worker.postMessage(request);
+    const id = nextId++;
+    current.pending.set(id, { resolve, reject });
+    current.worker.postMessage({ id, request } satisfies AddressedRequest);
   });
+}
+
+function started(): NonNullable<typeof kept> {
+  const worker = new Worker(new URL("./fileWorker.ts", import.meta.url), { type: "module" });
+  const pending = new Map<number, Pending>();
+  worker.onmessage = ({ data: { id, answer } }: MessageEvent<AddressedAnswer>) => {
+    const waiting = pending.get(id);
+    pending.delete(id);
+    if (!waiting) return;
+    if (answer.ok) waiting.resolve(answer);
+    else waiting.reject(new Error(answer.error));
+  };
+  // A worker that fails to start or dies fails what it owes; the next request starts another.
+  worker.onerror = (event) => {
+    worker.terminate();
+    if (kept?.worker === worker) kept = null;
+    const error = new FileWorkerUnavailableError(event.message || "the file worker stopped");
+    for (const waiting of pending.values()) waiting.reject(error);
+    pending.clear();
+  };
+  kept = { worker, pending };
+  return kept;
 }
