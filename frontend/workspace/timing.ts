@@ -1,5 +1,6 @@
 // Durations of the workspace's heavy steps as user-timing measures ("quorvel:install",
-// "quorvel:quantify"), for the profiler and the benchmarks, which observe them as they happen.
+// "quorvel:gray", "quorvel:quantify"), for the profiler and the benchmarks, which observe them
+// as they happen.
 // Each measure is cleared at once so that a long drag does not fill the timeline.
 
 function record(name: string, start: number): void {

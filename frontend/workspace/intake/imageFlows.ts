@@ -1,7 +1,7 @@
 // The image actions of the workspace: opening a file, reopening a history entry, applying a
-// rotation, confirming and resetting a crop. Each ends in one install (or none); failures go to
-// the log and leave the state as it was. A file refused before decoding (not PNG or JPEG, too
-// many pixels) is also told to the user.
+// rotation, confirming and resetting a crop. Each ends in one install (or none), which shows the
+// image, followed by its gray image; failures go to the log and leave the state as it was. A
+// file refused before decoding (not PNG or JPEG, too many pixels) is also told to the user.
 import type { EngineFacade } from "../../engine-facade/facade";
 import type { GrayImage, Polarity } from "../../engine-facade/types";
 import type { CropRect, PreparedImage } from "../model/image";
