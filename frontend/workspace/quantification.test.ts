@@ -3,6 +3,7 @@ import type { EngineFacade, SurfaceHandle } from "../engine-facade/facade";
 import type { GrayImage, Polarity, QuantSettings, Roi, RoiResult } from "../engine-facade/types";
 import { stubEngine } from "../test/stubEngine";
 import { createQuantifier, type QuantificationInputs } from "./quantification";
+import { deferred } from "../test/deferred";
 
 const annular: QuantSettings = {
   quantMode: "grayscale",
@@ -32,17 +33,6 @@ const row = (id: number, mean = 1): RoiResult => ({
   rawIntDen: 1,
   ctcf: 1,
 });
-
-/** A promise the test settles. */
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: Error) => void;
-  const promise = new Promise<T>((done, fail) => {
-    resolve = done;
-    reject = fail;
-  });
-  return { promise, resolve, reject };
-}
 
 /** Lets every settled promise run its callbacks. */
 const settle = () => new Promise((done) => setTimeout(done, 0));

@@ -9,6 +9,7 @@ import {
 } from "../state/workspaceState";
 import { createImageFlows, type ImagePipeline } from "./imageFlows";
 import { downscaledSize, rotatedSize } from "./imageGeometry";
+import { deferred } from "../../test/deferred";
 
 const picture = (width: number, height: number, name = "img"): PreparedImage => ({
   source: { name } as unknown as CanvasImageSource,
@@ -69,17 +70,6 @@ function fakePipeline(overrides: Partial<ImagePipeline> = {}): ImagePipeline {
 }
 
 const grayOf = ({ width, height }: PreparedImage) => ({ width, height, data: new Uint8Array(0) });
-
-/** A promise with its resolve and reject at hand. */
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (error: unknown) => void;
-  const promise = new Promise<T>((yes, no) => {
-    resolve = yes;
-    reject = no;
-  });
-  return { promise, resolve, reject };
-}
 
 function workspace(pipeline = fakePipeline()) {
   let state: WorkspaceState = createWorkspaceState();
