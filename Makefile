@@ -14,7 +14,7 @@ ENGINE_SOURCES := $(shell scripts/engine-sources.sh all)
 .PHONY: run test bootstrap wasm dist engine host bench fuzz \
         fuzz-keep check check-cpp check-frontend format \
         test-testdata test-engine test-sanitize test-fuzz test-abi test-frontend test-e2e test-host clean \
-        batch test-batch soak
+        batch test-batch soak web deb test-dist test-web test-deb
 
 bootstrap:
 	@scripts/bootstrap.sh
@@ -101,7 +101,7 @@ format: bootstrap
 
 # ---- tests -------------------------------------------------------------------
 
-test: bootstrap check test-testdata test-engine test-sanitize test-fuzz test-abi test-frontend test-e2e test-host test-batch
+test: bootstrap check test-testdata test-engine test-sanitize test-fuzz test-abi test-frontend test-e2e test-host test-batch test-dist
 	@echo "==> all test suites passed"
 
 test-testdata: bootstrap
@@ -165,6 +165,22 @@ test-batch: batch
 	@echo "==> tests: quorvel-batch"
 	@cmake --build $(BATCH_BUILD) -j$(JOBS)
 	@ctest --test-dir $(BATCH_BUILD) --output-on-failure -j$(JOBS)
+
+# ---- distribution: the web build and the Debian package ---------------------------
+
+WEB := $(BUILD)/web
+
+# The interface as a static, offline-capable site: any static web server serves build/web/.
+web: wasm
+	@echo "==> web build: $(WEB)"
+	@scripts/build-web.sh $(WEB)
+
+# Both ways Quorvel reaches users, checked as users get them.
+test-dist: test-web test-deb
+
+test-web: web batch
+	@echo "==> tests: the web build in Chromium, Firefox ESR and WebKitGTK"
+	@cd frontend && QUORVEL_WEB=$(abspath $(WEB)) npm run --silent e2e-web
 
 # ---- benchmarks --------------------------------------------------------------
 

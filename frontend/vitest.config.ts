@@ -2,11 +2,11 @@ import { defineConfig, mergeConfig } from "vitest/config";
 import viteConfig from "./vite.config.ts";
 
 export default mergeConfig(
-  viteConfig,
+  viteConfig({ mode: "test", command: "serve" }),
   defineConfig({
     test: {
       include: [
-        "{frame,texts,ui,analysis,workspace,results,experiment,engine-facade,engine-worker,batch}/**/*.test.{ts,tsx}",
+        "{frame,texts,ui,analysis,workspace,results,experiment,engine-facade,engine-worker,batch,web}/**/*.test.{ts,tsx}",
       ],
       environment: "node",
     },

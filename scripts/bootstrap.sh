@@ -18,6 +18,12 @@ debian_packages=(
   clang-format clang-tidy
   # Chinese interface texts
   fonts-noto-cjk fonts-noto-color-emoji
+  # the web build in three engines (Chromium above, Firefox ESR, WebKitGTK) and its icons
+  firefox-esr librsvg2-bin
+  # the Debian package and its checks
+  dpkg-dev lintian desktop-file-utils appstream xdg-utils shared-mime-info man-db
+  # quorvel-batch figures: text drawn with a real font renderer
+  libpango1.0-dev libcairo2-dev fonts-noto-core
 )
 # The benchmarks compare some kernels with a reference library's.
 if [[ "${1:-}" == "--bench" ]]; then

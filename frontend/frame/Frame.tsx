@@ -7,6 +7,7 @@ import { ProbingStatus } from "./ProbingStatus";
 import { RuntimeUnavailable } from "./RuntimeUnavailable";
 import { applyTheme, storeTheme, type Theme } from "./theme";
 import { UpdateBanner } from "./UpdateBanner";
+import { VersionNoticeBar } from "./VersionNoticeBar";
 import { useHostConnection } from "./useHostConnection";
 import { Workbench } from "./Workbench";
 
@@ -38,6 +39,7 @@ export function Frame({ initialTheme, host = desktopHost }: FrameProps) {
             onInstall={installUpdate}
           />
         )}
+        <VersionNoticeBar />
         {state.hostStatus === "probing" && <ProbingStatus />}
         {state.hostStatus === "unreachable" && <RuntimeUnavailable onRetry={retryProbe} />}
         {state.hostStatus === "reachable" && (

@@ -6,6 +6,7 @@ import { DownloadFailureNotice } from "./DownloadFailureNotice";
 import { ErrorScreen } from "./ErrorScreen";
 import { FrameHeader } from "./FrameHeader";
 import { Introduction } from "./Introduction";
+import { isWebBuild } from "./shell";
 import type { Theme } from "./theme";
 
 interface WorkbenchProps {
@@ -31,7 +32,7 @@ export function Workbench({ theme, onToggleTheme, onToggleLanguage }: WorkbenchP
       </main>
       <DownloadFailureNotice />
       <footer className="workbench__footer">
-        <p>{t.privacy}</p>
+        <p>{isWebBuild ? t.privacyWeb : t.privacy}</p>
       </footer>
     </div>
   );

@@ -24,13 +24,16 @@ const zhTW = {
   downloadFailed: "「{file}」未能儲存，下載資料夾中沒有留下這個檔案。",
   downloadFailedReason: "原因：{reason}",
   dismiss: "關閉",
+  privacyWeb: "Quorvel 在瀏覽器中執行：影像與結果不會上傳，也不會傳送到提供本頁面的伺服器。",
+  webUpdated: "Quorvel 已更新至 {version} 版。",
+  webUpdateReady: "已下載新版 Quorvel，將於下次開啟時使用；目前的分析不受影響。",
 } as const;
 
 export type FrameTextKey = keyof typeof zhTW;
 
 const en: Record<FrameTextKey, string> = {
   title: "Quorvel",
-  subtitle: "Detect dots, quantify ROIs, and export results locally on your Mac.",
+  subtitle: "Detect dots, quantify ROIs, and export results locally on this computer.",
   workspace: "Analysis workspace",
   engine: "Local analysis engine",
   engineHint: "Detection and quantification run on this device.",
@@ -51,6 +54,11 @@ const en: Record<FrameTextKey, string> = {
   downloadFailed: "“{file}” could not be saved; nothing was left in the Downloads folder.",
   downloadFailedReason: "Reason: {reason}",
   dismiss: "Close",
+  privacyWeb:
+    "Quorvel runs in your browser: images and results are never uploaded, not even to the server this page came from.",
+  webUpdated: "Quorvel was updated to version {version}.",
+  webUpdateReady:
+    "A new version of Quorvel has been downloaded and will be used at the next start; the current analysis is not affected.",
 };
 
 export const frameTexts: TextTable<FrameTextKey> = { "zh-TW": zhTW, en };
