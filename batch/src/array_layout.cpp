@@ -27,17 +27,15 @@ std::optional<Layout> array_layout(const FoundArray& found) {
   const uint32_t rows = found.rows, columns = found.columns;
   auto present = [&](uint32_t r, uint32_t c) { return found.nodes[r * columns + c].present; };
 
-  // For every row and column, the first and last node holding a dot: the nodes between them
-  // are kept too, so that a missing sample in a series still gets its ROI.
-  std::vector<int64_t> row_first(rows, -1), row_last(rows, -1), column_first(columns, -1),
-      column_last(columns, -1);
+  // For every row, the first and last node holding a dot: the nodes between them are kept too,
+  // so that a missing sample in a series still gets its ROI. A short row ends at its last dot,
+  // even where the rows above and below reach further.
+  std::vector<int64_t> row_first(rows, -1), row_last(rows, -1);
   for (uint32_t r = 0; r < rows; ++r) {
     for (uint32_t c = 0; c < columns; ++c) {
       if (!present(r, c)) continue;
       if (row_first[r] < 0) row_first[r] = c;
       row_last[r] = c;
-      if (column_first[c] < 0) column_first[c] = r;
-      column_last[c] = r;
     }
   }
 
@@ -47,9 +45,7 @@ std::optional<Layout> array_layout(const FoundArray& found) {
   for (uint32_t r = 0; r < rows; ++r) {
     for (uint32_t c = 0; c < columns; ++c) {
       const bool between_in_row = row_first[r] >= 0 && row_first[r] < c && c < row_last[r];
-      const bool between_in_column =
-          column_first[c] >= 0 && column_first[c] < r && r < column_last[c];
-      if (!present(r, c) && !between_in_row && !between_in_column) continue;
+      if (!present(r, c) && !between_in_row) continue;
       const ArrayNode& node = found.nodes[r * columns + c];
       Roi roi;
       roi.id = next_id++;

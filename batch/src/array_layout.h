@@ -1,6 +1,6 @@
 #pragma once
 // The ROIs the window's Find Array places on a found array: one per lattice node that holds a
-// dot, plus the nodes between two dots of the same row or column, each with the common radius
+// dot, plus the nodes between two dots of the same row, each with the common radius
 // and the label of its node (row letters A, B, C ... top to bottom, then AA, AB ..., column
 // numbers 1, 2, 3 ... left to right), ids 1, 2, 3 ... in reading order. The quantification settings
 // are the window's defaults and the polarity is the one the dots show.

@@ -30,9 +30,9 @@ std::vector<std::string> labels(const Layout& layout) {
   return result;
 }
 
-TEST(ArrayLayout, KeepsDotsAndTheNodesBetweenDotsOfARowOrColumn) {
+TEST(ArrayLayout, KeepsDotsAndTheNodesBetweenDotsOfARow) {
   // Row A: dots at 1 and 4 (2 and 3 between them); row B: a dot at 2 only; row C: dots at 2
-  // and 5. No column has a gap between two dots.
+  // and 5.
   const auto layout = array_layout(lattice(3, 5, {{0, 0}, {0, 3}, {1, 1}, {2, 1}, {2, 4}}));
   ASSERT_TRUE(layout);
   EXPECT_EQ(labels(*layout),
@@ -52,10 +52,29 @@ TEST(ArrayLayout, KeepsDotsAndTheNodesBetweenDotsOfARowOrColumn) {
   EXPECT_EQ(layout->settings.saturation_warn_percent, 5);
 }
 
-TEST(ArrayLayout, ColumnsAlsoFillTheirGaps) {
-  const auto layout = array_layout(lattice(4, 2, {{0, 1}, {3, 1}, {1, 0}}));
+TEST(ArrayLayout, AGapBetweenDotsOfAColumnAloneStaysEmpty) {
+  // B1 and D1 lie between dots of column 1, C2 and D2 between dots of column 2, none between
+  // dots of its own row.
+  const auto layout = array_layout(lattice(5, 2, {{0, 0}, {2, 0}, {1, 1}, {4, 1}, {4, 0}}));
   ASSERT_TRUE(layout);
-  EXPECT_EQ(labels(*layout), (std::vector<std::string>{"A2", "B1", "B2", "C2", "D2"}));
+  EXPECT_EQ(labels(*layout), (std::vector<std::string>{"A1", "B2", "C1", "E1", "E2"}));
+}
+
+TEST(ArrayLayout, AShortRowEndsAtItsLastDot) {
+  // Rows of 7, 6 and 8 dots aligned at the left: B7 lies between A7 and C7 but past row B's end.
+  std::vector<std::pair<uint32_t, uint32_t>> dots;
+  std::vector<std::string> expected;
+  const uint32_t lengths[] = {7, 6, 8};
+  for (uint32_t r = 0; r < 3; ++r) {
+    for (uint32_t c = 0; c < lengths[r]; ++c) {
+      dots.emplace_back(r, c);
+      expected.push_back(node_label(r, c));
+    }
+  }
+  const auto layout = array_layout(lattice(3, 8, dots));
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(labels(*layout), expected);
+  EXPECT_EQ(layout->rois.size(), 21u);
 }
 
 TEST(ArrayLayout, NoArrayGivesNoLayout) { EXPECT_FALSE(array_layout(FoundArray{})); }

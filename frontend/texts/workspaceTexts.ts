@@ -47,7 +47,7 @@ const zhTW = {
   findArray: "尋找陣列",
   findingArray: "尋找中…",
   findArrayHint:
-    "找出點印製的陣列（行數、列數、傾斜角與點的大小），在每個點以及同一行或同一列兩點之間的空位各放一個等大 ROI，以行字母與列號命名（A1、B3…）。點的極性會成為目前極性；可用復原取回先前的 ROI。",
+    "找出點印製的陣列（行數、列數、傾斜角與點的大小），在每個點以及同一行中兩點之間的空位各放一個等大 ROI，以行字母與列號命名（A1、B3…）。點的極性會成為目前極性；可用復原取回先前的 ROI。",
   findArrayNone: "這張影像中找不到點陣列；ROI 維持不變。",
   findArrayFailed: "尋找陣列失敗；ROI 維持不變。",
   foundArray: "找到的陣列",
@@ -215,7 +215,7 @@ const en: Record<WorkspaceTextKey, string> = {
   findArray: "Find Array",
   findingArray: "Finding…",
   findArrayHint:
-    "Finds the printed array of dots (rows, columns, tilt and dot size) and places one equal ROI on every dot and on each gap between two dots of a row or column, named by row letter and column number (A1, B3 …). The polarity the dots show becomes the current polarity; Undo brings back the ROIs from before.",
+    "Finds the printed array of dots (rows, columns, tilt and dot size) and places one equal ROI on every dot and on each gap between two dots of the same row, named by row letter and column number (A1, B3 …). The polarity the dots show becomes the current polarity; Undo brings back the ROIs from before.",
   findArrayNone: "No array of dots was found in this image; the ROIs are unchanged.",
   findArrayFailed: "Find Array failed; the ROIs are unchanged.",
   foundArray: "Found array",

@@ -56,13 +56,18 @@ describe("which nodes get an ROI", () => {
       ["#####...", "#######.", "########"],
       "A1 A2 A3 A4 A5 B1 B2 B3 B4 B5 B6 B7 C1 C2 C3 C4 C5 C6 C7 C8",
     ],
-    ["a gap inside a row", ["#..#", "##.."], "A1 A2 A3 A4 B1 B2"],
-    ["a gap inside a column only", ["#..", "...", "#.#"], "A1 B1 C1 C2 C3"],
     [
-      "gaps beyond the last dot of a row or column stay empty",
-      ["##.", "#..", "..#"],
-      "A1 A2 B1 C3",
+      "a short row between longer ones ends at its last dot (rows of 7, 6 and 8)",
+      ["#######.", "######..", "########"],
+      "A1 A2 A3 A4 A5 A6 A7 B1 B2 B3 B4 B5 B6 C1 C2 C3 C4 C5 C6 C7 C8",
     ],
+    [
+      "a gap inside a row, dots kept at their places",
+      ["#..#", "##..", ".#.#"],
+      "A1 A2 A3 A4 B1 B2 C2 C3 C4",
+    ],
+    ["a gap between dots of a column only stays empty", ["#..", "...", "#.#"], "A1 C1 C2 C3"],
+    ["gaps beyond the last dot of a row stay empty", ["##.", "#..", "..#"], "A1 A2 B1 C3"],
     ["a single dot", ["#"], "A1"],
   ])("%s", (_, map, expected) => {
     expect(labels(map)).toBe(expected);

@@ -1,7 +1,8 @@
 // The ROIs Find Array places on a found array: one per node that holds a dot, plus every node
-// between two dots of its row or of its column (a missing sample inside a series still gets its
-// ROI, so that the series keeps its places); with "include empty positions", every node of the
-// lattice. Each ROI has the common radius, the label of its node and its place in reading order
+// between two dots of its own row (a missing sample inside a series still gets its ROI, so that
+// the series keeps its places); with "include empty positions", every node of the lattice.
+// Rows are the series: a short row ends at its last dot, even where the rows above and below
+// reach further, so a gap between dots of a column alone is no sample and gets no ROI. Each ROI has the common radius, the label of its node and its place in reading order
 // as id (1, 2, 3 … row by row, left to right). A dot's ROI sits on the dot's refined centre,
 // an empty node's on the lattice node.
 import type { ArrayNode, FoundArray, Polarity, Roi } from "../../engine-facade/types";
@@ -37,35 +38,26 @@ export function placeOnFoundArray(
   return { rois, lattice: latticeOfFound(found), radius: found.radius, polarity: found.polarity };
 }
 
-/** The nodes that hold a dot and those between two dots of the same row or the same column. */
+/** The nodes that hold a dot and those between two dots of the same row. */
 export function nodesWithDotsAndBetween(found: FoundArray): ArrayNode[] {
-  const rowSpans = spans(found.rows);
-  const columnSpans = spans(found.columns);
+  const rowSpans = Array.from({ length: found.rows }, (): Span => ({
+    first: Infinity,
+    last: -Infinity,
+  }));
   for (const node of found.nodes) {
     if (!node.present) continue;
-    widen(rowSpans[node.row]!, node.column);
-    widen(columnSpans[node.column]!, node.row);
+    const span = rowSpans[node.row]!;
+    span.first = Math.min(span.first, node.column);
+    span.last = Math.max(span.last, node.column);
   }
-  return found.nodes.filter(
-    (node) =>
-      node.present ||
-      inside(rowSpans[node.row]!, node.column) ||
-      inside(columnSpans[node.column]!, node.row),
-  );
+  return found.nodes.filter((node) => {
+    const span = rowSpans[node.row]!;
+    return node.present || (span.first < node.column && node.column < span.last);
+  });
 }
 
-/** The first and last place that holds a dot along one row or column; empty while first > last. */
+/** The first and last column that holds a dot in one row; empty while first > last. */
 interface Span {
   first: number;
   last: number;
 }
-
-const spans = (count: number): Span[] =>
-  Array.from({ length: count }, () => ({ first: Infinity, last: -Infinity }));
-
-function widen(span: Span, at: number): void {
-  span.first = Math.min(span.first, at);
-  span.last = Math.max(span.last, at);
-}
-
-const inside = (span: Span, at: number) => span.first < at && at < span.last;
