@@ -51,8 +51,44 @@ describe("describeValues", () => {
     expect(statistics.sd).toBe(1);
   });
 
-  it("relates the CV to the mean's magnitude, so negative values keep a positive CV", () => {
-    expect(describeValues([-2, -4]).cvPercent).toBeCloseTo((100 * Math.SQRT2) / 3, 12);
+  // Exact mean and SD of the binary values (Python's fractions, then mpmath's square root at 40
+  // digits), rounded to 15 digits.
+  it.each([
+    ["around 1e200, whose squares overflow", [1e200, 2e200, 3e200], 2e200, 1e200],
+    ["around 1e-200, whose squares vanish", [1e-200, 2e-200, 3e-200], 2e-200, 1e-200],
+    ["spread over 1e200", [1e200, 1.5e200, 4e200], 2.16666666666667e200, 1.60727512683216e200],
+  ])("keeps mean, SD and CV of values %s", (_, values, mean, sd) => {
+    const statistics = describeValues(values);
+    expect(Math.abs(statistics.mean! - mean) / mean).toBeLessThan(1e-14);
+    expect(Math.abs(statistics.sd! - sd) / sd).toBeLessThan(1e-14);
+    expect(Math.abs(statistics.cvPercent! - (100 * sd) / mean) / ((100 * sd) / mean)).toBeLessThan(
+      1e-13,
+    );
+    for (const field of ["sem", "ci95Lower", "ci95Upper"] as const)
+      expect(Number.isFinite(statistics[field]), field).toBe(true);
+  });
+
+  it.each([
+    // 0.1 + 0.2 − 0.3 is 5.6e-17 in doubles (exactly 2.8e-17 for the binary values): a CV of 1.4e18 %.
+    ["a mean that is 0 up to rounding", [0.1, 0.2, -0.3], "mean-zero"],
+    ["a negative mean, whose |mean| would hide the sign", [-2, -4], "mean-negative"],
+    ["a mean that is exactly 0", [-1, 1], "mean-zero"],
+  ] as const)("gives no CV for %s", (_, values, reason) => {
+    const statistics = describeValues(values);
+    expect(statistics.cvPercent).toBeNull();
+    expect(statistics.unavailable.cvPercent).toBe(reason);
+    expect(statistics.sd).not.toBeNull();
+  });
+
+  it("gives the CV of a small positive mean that is well above rounding", () => {
+    // 0.5, −0.4, 0.2: mean 0.1, SD √0.21 = 0.458258 (exact arithmetic on the decimals).
+    expect(describeValues([0.5, -0.4, 0.2]).cvPercent).toBeCloseTo(458.257569495584, 9);
+  });
+
+  it("leaves out an SD beyond the largest double rather than writing Infinity", () => {
+    const statistics = describeValues([-1.5e308, 1.5e308]);
+    expect(statistics).toMatchObject({ mean: 0, sd: null, sem: null, ci95Upper: null });
+    expect(statistics.unavailable).toMatchObject({ sd: "out-of-range", sem: "out-of-range" });
   });
 
   it.each([

@@ -1,24 +1,8 @@
-// The descriptive statistics of one group's values, in 64-bit floating point, summed in the given order.
+// The descriptive statistics of one group's values, in 64-bit floating point (see sampleMoments.ts
+// for how the sums keep their digits).
+import { sampleMoments } from "./sampleMoments";
 import { tQuantile } from "./tDistribution";
 import type { UnavailableReason } from "./types";
-
-export interface SampleMoments {
-  n: number;
-  mean: number;
-  /** Sample variance, divided by n − 1; 0 for a single value (callers check n). */
-  variance: number;
-}
-
-/** Mean and sample variance, two passes so that large equal offsets do not cancel digits away. */
-export function sampleMoments(values: readonly number[]): SampleMoments {
-  const n = values.length;
-  let sum = 0;
-  for (const value of values) sum += value;
-  const mean = n > 0 ? sum / n : 0;
-  let squaredDeviations = 0;
-  for (const value of values) squaredDeviations += (value - mean) ** 2;
-  return { n, mean, variance: n > 1 ? squaredDeviations / (n - 1) : 0 };
-}
 
 export type DescriptiveField =
   "mean" | "sd" | "sem" | "ci95Lower" | "ci95Upper" | "cvPercent" | "min" | "max";
@@ -36,7 +20,7 @@ const ALL_FIELDS = ["mean", "min", "max", ...SPREAD_FIELDS] as const;
 const CI_UPPER_PROBABILITY = 0.975;
 
 export function describeValues(values: readonly number[]): DescriptiveStatistics {
-  const { n, mean, variance } = sampleMoments(values);
+  const { n, mean, sd, sign } = sampleMoments(values);
   const statistics: DescriptiveStatistics = {
     n,
     mean: null,
@@ -60,15 +44,23 @@ export function describeValues(values: readonly number[]): DescriptiveStatistics
     for (const field of SPREAD_FIELDS) statistics.unavailable[field] = "single-value";
     return statistics;
   }
-  const sd = Math.sqrt(variance);
   const sem = sd / Math.sqrt(n);
   const margin = tQuantile(CI_UPPER_PROBABILITY, n - 1) * sem;
   statistics.sd = sd;
   statistics.sem = sem;
   statistics.ci95Lower = mean - margin;
   statistics.ci95Upper = mean + margin;
-  // Relative to |mean|, so that a group of negative values (a CTCF below background) keeps a positive CV.
-  if (mean === 0) statistics.unavailable.cvPercent = "mean-zero";
-  else statistics.cvPercent = (100 * sd) / Math.abs(mean);
+  // A CV relates the spread to a positive level. For a mean that is 0 up to rounding the ratio is
+  // noise (1e18 % and more), and for a negative mean (a CTCF below background) it has no meaning.
+  if (sign === 1) statistics.cvPercent = 100 * (sd / mean);
+  else statistics.unavailable.cvPercent = sign === 0 ? "mean-zero" : "mean-negative";
+  // Values near the largest double can spread beyond it; such a field is left out, not infinite.
+  for (const field of SPREAD_FIELDS) {
+    const value = statistics[field];
+    if (value !== null && !Number.isFinite(value)) {
+      statistics[field] = null;
+      statistics.unavailable[field] = "out-of-range";
+    }
+  }
   return statistics;
 }

@@ -131,6 +131,30 @@ describe("summarizeGroups", () => {
     });
   });
 
+  it.each([
+    // The reference mean is 9.3e-18 for the exact binary values and 1.9e-17 as summed in doubles
+    // (fractions): the ratio 1.08e17 would be rounding noise.
+    ["0 up to rounding", [0.1, 0.2, -0.3], "reference-mean-zero"],
+    ["negative", [-2, -4], "reference-mean-negative"],
+  ] as const)(
+    "gives no fold change against a reference mean that is %s",
+    (_, reference, reason) => {
+      const rows = [...signalRows("ref", reference, 1), ...signalRows("G", [1, 2], 10)];
+      const { comparison } = byName(summarizeGroups(rows, [], "signal"), "G");
+      expect(comparison.foldChange).toBeNull();
+      expect(comparison.unavailable.foldChange).toBe(reason);
+      expect(comparison.t).not.toBeNull();
+    },
+  );
+
+  it("gives the fold change against a small positive reference mean", () => {
+    const rows = [...signalRows("ref", [1e-10, 3e-10], 1), ...signalRows("G", [4e-10, 6e-10], 10)];
+    expect(byName(summarizeGroups(rows, [], "signal"), "G").comparison.foldChange).toBeCloseTo(
+      2.5,
+      12,
+    );
+  });
+
   it("gives an empty table without groups", () => {
     expect(summarizeGroups([experimentRow({ id: 1 })], [], "signal")).toEqual({
       quantity: "signal",

@@ -2,6 +2,7 @@
 import { describeValues, type DescriptiveStatistics } from "./descriptiveStatistics";
 import { listGroups } from "./groups";
 import { measuredValue, type MeasuredQuantity } from "./measuredQuantity";
+import { sampleMoments } from "./sampleMoments";
 import type { ExperimentRow, UnavailableReason } from "./types";
 import { welchTest } from "./welchTest";
 
@@ -55,14 +56,28 @@ function unavailableComparison(reason: UnavailableReason): Comparison {
   return comparison;
 }
 
+/** The group's mean over the reference's, where the reference mean is clearly positive. */
+function foldChange(
+  group: readonly number[],
+  reference: readonly number[],
+): number | UnavailableReason {
+  const groupMoments = sampleMoments(group);
+  const referenceMoments = sampleMoments(reference);
+  if (groupMoments.n === 0) return "no-values";
+  if (referenceMoments.n === 0) return "reference-no-values";
+  // A reference mean that is 0 up to rounding gives ratios of 1e17 and more from its rounding
+  // error alone; a negative one would turn an increase into a decrease.
+  if (referenceMoments.sign === 0) return "reference-mean-zero";
+  if (referenceMoments.sign === -1) return "reference-mean-negative";
+  const ratio = groupMoments.mean / referenceMoments.mean;
+  return Number.isFinite(ratio) ? ratio : "out-of-range";
+}
+
 function compare(group: readonly number[], reference: readonly number[]): Comparison {
   const comparison = emptyComparison();
-  const groupMean = describeValues(group).mean;
-  const referenceMean = describeValues(reference).mean;
-  if (groupMean === null) comparison.unavailable.foldChange = "no-values";
-  else if (referenceMean === null) comparison.unavailable.foldChange = "reference-no-values";
-  else if (referenceMean === 0) comparison.unavailable.foldChange = "reference-mean-zero";
-  else comparison.foldChange = groupMean / referenceMean;
+  const fold = foldChange(group, reference);
+  if (typeof fold === "number") comparison.foldChange = fold;
+  else comparison.unavailable.foldChange = fold;
 
   const test = welchTest(group, reference);
   if (test.ok) {

@@ -27,13 +27,19 @@ export type UnavailableReason =
   | "no-values"
   /** One value has no spread, so there is no SD, interval or test. */
   | "single-value"
-  /** A coefficient of variation relative to a mean of 0 does not exist. */
+  /** A coefficient of variation relative to a mean of 0 (up to rounding) does not exist. */
   | "mean-zero"
+  /** Nor does one relative to a negative mean. */
+  | "mean-negative"
   /** The reference group is not compared with itself. */
   | "is-reference"
   | "reference-no-values"
   | "reference-single-value"
-  /** A fold change relative to a reference mean of 0 does not exist. */
+  /** A fold change relative to a reference mean of 0 (up to rounding) does not exist. */
   | "reference-mean-zero"
+  /** A ratio to a negative reference mean would turn an increase into a decrease. */
+  | "reference-mean-negative"
   /** Both groups hold equal values each: the standard error is 0, so t and p are undefined. */
-  | "no-variance";
+  | "no-variance"
+  /** The value lies beyond the largest double (values near 1e308 that spread further). */
+  | "out-of-range";

@@ -66,6 +66,37 @@ describe("welchTest edge cases", () => {
     expect(outcome.p).toBeCloseTo(1 - t / Math.sqrt(t * t + 2), 12);
   });
 
+  // t and df of the exact binary values, from Python's fractions (mpmath for the square root, 40
+  // digits), rounded to 15 digits.
+  it.each([
+    [
+      "an offset of 1e12 with a spread of 0.1",
+      [1e12 + 0.1, 1e12 + 0.2, 1e12 + 0.3, 1e12 + 0.25],
+      [1e12 + 0.05, 1e12 + 0.12, 1e12 + 0.02],
+      2.86945844616452,
+      4.88465501956126,
+    ],
+    [
+      "values around 1e200",
+      [1e200, 2e200, 3e200],
+      [1e199, 2e199, 4e199],
+      3.02486977133735,
+      2.09328254616931,
+    ],
+    [
+      "values around 1e-200",
+      [1e-200, 2e-200, 3e-200],
+      [1e-201, 2e-201, 4e-201],
+      3.02486977133735,
+      2.09328254616931,
+    ],
+  ])("keeps t and df to rounding for %s", (_, group, reference, t, df) => {
+    const outcome = welchTest(group, reference);
+    if (!outcome.ok) throw new Error(outcome.reason);
+    expect(Math.abs(outcome.t - t) / t).toBeLessThan(1e-13);
+    expect(Math.abs(outcome.degreesOfFreedom - df) / df).toBeLessThan(1e-13);
+  });
+
   it("reports a very small p for clearly separated groups, not 0 by cancellation", () => {
     const outcome = welchTest([1000, 1001, 1002, 1003], [1, 2, 3, 4]);
     if (!outcome.ok) throw new Error(outcome.reason);

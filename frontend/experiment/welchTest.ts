@@ -1,5 +1,5 @@
 // Welch's two-sample t test: unequal variances, Welch–Satterthwaite degrees of freedom, two-sided p.
-import { sampleMoments } from "./descriptiveStatistics";
+import { framedMoments, momentFrame } from "./sampleMoments";
 import { twoSidedPValue } from "./tDistribution";
 import type { UnavailableReason } from "./types";
 
@@ -9,8 +9,12 @@ export type WelchOutcome =
 
 /** Compares a group with a reference; t is positive when the group's mean is the larger. */
 export function welchTest(group: readonly number[], reference: readonly number[]): WelchOutcome {
-  const a = sampleMoments(group);
-  const b = sampleMoments(reference);
+  // One frame for both groups: the means are compared relative to a shared shift, so an offset
+  // common to both (values around 1e12) cancels exactly before their difference is taken. t and df
+  // do not depend on the frame's scale.
+  const frame = momentFrame([...group, ...reference]);
+  const a = framedMoments(group, frame);
+  const b = framedMoments(reference, frame);
   if (a.n === 0) return { ok: false, reason: "no-values" };
   if (a.n === 1) return { ok: false, reason: "single-value" };
   if (b.n === 0) return { ok: false, reason: "reference-no-values" };

@@ -6,9 +6,12 @@ export const UNAVAILABLE_TEXT_KEY: Readonly<Record<UnavailableReason, Experiment
   "no-values": "reasonNoValues",
   "single-value": "reasonSingleValue",
   "mean-zero": "reasonMeanZero",
+  "mean-negative": "reasonMeanNegative",
   "is-reference": "reasonIsReference",
   "reference-no-values": "reasonReferenceNoValues",
   "reference-single-value": "reasonReferenceSingleValue",
   "reference-mean-zero": "reasonReferenceMeanZero",
+  "reference-mean-negative": "reasonReferenceMeanNegative",
   "no-variance": "reasonNoVariance",
+  "out-of-range": "reasonOutOfRange",
 };

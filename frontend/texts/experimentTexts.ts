@@ -75,6 +75,9 @@ const zhTW = {
   reasonReferenceSingleValue: "參考組僅 1 個值",
   reasonReferenceMeanZero: "參考組平均為 0",
   reasonNoVariance: "無法定義：SD 皆為 0",
+  reasonMeanNegative: "平均為負值",
+  reasonReferenceMeanNegative: "參考組平均為負值",
+  reasonOutOfRange: "超出數值範圍",
 
   // Plots
   dotPlotTitle: "各組數值",
@@ -198,6 +201,9 @@ const en: Record<ExperimentTextKey, string> = {
   reasonReferenceSingleValue: "reference has 1 value",
   reasonReferenceMeanZero: "reference mean is 0",
   reasonNoVariance: "undefined: SD 0 in both",
+  reasonMeanNegative: "mean is negative",
+  reasonReferenceMeanNegative: "reference mean is negative",
+  reasonOutOfRange: "beyond number range",
 
   dotPlotTitle: "Values by group",
   meanAndSd: "mean ± SD",
