@@ -95,8 +95,28 @@ describe("pValueField", () => {
     [0.5, "0.5"],
     [1, "1"],
     [3.2059e-10, "3.206e-10"],
-    [0, "0"],
+    [1e-300, "1e-300"],
+    [9.99e-301, "< 1e-300"],
+    [5e-324, "< 1e-300"],
+    [0, "< 1e-300"],
   ])("%d → %s", (p, expected) => {
     expect(pValueField(p)).toBe(expected);
+  });
+
+  it("writes a p that underflows as a bound in the groups file, not as 0", () => {
+    // 101 values each, 1000 apart with SD 0.5: t = 14142.83 at 200 df, so p = 5.58e-602
+    // (mpmath: the regularised incomplete beta I_{df/(df+t²)}(df/2, 1/2)), below any double.
+    const alternating = (offset: number) =>
+      Array.from({ length: 101 }, (_, index) => offset + (index % 2));
+    const table = summarizeGroups(
+      [...signalRows("ref", alternating(0), 1), ...signalRows("G", alternating(1000), 200)],
+      [],
+      "signal",
+    );
+    expect(readCsvRows(groupsCsvText(table))[1]).toMatchObject({
+      t: "14142.83",
+      df: "200",
+      p: "< 1e-300",
+    });
   });
 });
