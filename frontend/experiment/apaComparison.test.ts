@@ -1,5 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { apaComparison, formatDegreesOfFreedom, formatPValue } from "./apaComparison";
+import {
+  apaComparison,
+  formatDegreesOfFreedom,
+  formatPValue,
+  formatStatistic,
+} from "./apaComparison";
 import { signalRows } from "./experimentRow.fixture";
 import { summarizeGroups } from "./groupSummary";
 import {
@@ -38,6 +43,23 @@ describe("formatDegreesOfFreedom", () => {
   });
 });
 
+describe("formatStatistic", () => {
+  // The result format's four significant digits below 0.001, written out by hand in decimals.
+  it.each([
+    [128.523, "128.52"],
+    [0.0012, "0"],
+    [0.001, "0"],
+    [0.00099996, "0.001"],
+    [1.234e-5, "0.00001234"],
+    [-4.5e-4, "-0.00045"],
+    [7.071e-5, "0.00007071"],
+    [1e-9, "0.000000001"],
+    [0, "0"],
+  ])("%d → %s", (value, expected) => {
+    expect(formatStatistic(value)).toBe(expected);
+  });
+});
+
 describe("apaComparison", () => {
   it.each([
     // R: t.test(mpg ~ am, data = mtcars) → t = -3.7671, df = 18.332, p-value = 0.001374;
@@ -69,6 +91,20 @@ describe("apaComparison", () => {
       });
     },
   );
+
+  it("writes small means, SDs and t in decimals, never in exponential form", () => {
+    // Exact arithmetic on the binary values (fractions; mpmath's incomplete beta for p): means
+    // 1.4e-4 and 1e-4, SDs 2e-5 and 1e-5, t = 3.0984, df = 2.941, p = 0.05479.
+    const rows = [
+      ...signalRows("R", [1.0e-4, 1.1e-4, 0.9e-4], 1),
+      ...signalRows("G", [1.2e-4, 1.4e-4, 1.6e-4], 10),
+    ];
+    const table = summarizeGroups(rows, [], "signal");
+    expect(apaComparison(table.groups[1]!, table.groups[0]!)).toEqual({
+      ok: true,
+      text: "G (M = 0.00014, SD = 0.00002, n = 3) vs. R (M = 0.0001, SD = 0.00001, n = 3): Welch's t(2.9) = 3.1, p = .055",
+    });
+  });
 
   it("writes p < .001 for clearly separated groups", () => {
     const rows = [

@@ -2,6 +2,7 @@
 // corner, and both axes at round numbers with their titles (the amount's with its unit).
 import { niceTicks } from "./niceTicks";
 import { LIGHT_PLOT_THEME, type PlotTheme } from "./plotTheme";
+import { formatRSquared } from "./rSquaredText";
 import { curveValue, type StandardCurve } from "./standardCurve";
 import { formatNumber } from "../results/formatNumber";
 import {
@@ -120,7 +121,7 @@ export function standardCurveSvg(curve: StandardCurve, options: StandardCurvePlo
         "data-roi": String(point.id),
       }),
     ),
-    textElement(`R² = ${curve.rSquared.toFixed(4)}`, {
+    textElement(`R² = ${formatRSquared(curve.rSquared)}`, {
       x: frame.left + 8,
       y: frame.top + 12,
       fill: theme.muted,

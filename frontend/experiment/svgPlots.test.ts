@@ -173,6 +173,14 @@ describe("standardCurveSvg", () => {
     },
   );
 
+  it("writes an R² just below 1 with the digit that tells it from 1", () => {
+    const svg = parse(
+      standardCurveSvg({ ...curve("linear"), rSquared: 0.99997 }, { texts: curveTexts }),
+    );
+    const allText = [...svg.querySelectorAll("text")].map((text) => text.textContent);
+    expect(allText).toContain("R² = 0.99997");
+  });
+
   it("leaves the unit out of the axis title when there is none, and escapes texts", () => {
     const svg = parse(
       standardCurveSvg(curve("linear"), {

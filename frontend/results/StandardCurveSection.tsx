@@ -12,6 +12,7 @@ import {
   type SampleAmount,
   type StandardCurveOutcome,
 } from "../experiment/standardCurve";
+import { formatRSquared } from "../experiment/rSquaredText";
 import { standardCurveSvg } from "../experiment/standardCurveSvg";
 import type { ExperimentRow } from "../experiment/types";
 import {
@@ -230,7 +231,7 @@ function CurveNotes({ curve, model, standards, rois }: CurveNotesProps) {
         <dl className="curve-fit">
           <div>
             <dt>R²</dt>
-            <dd>{curve.curve.rSquared.toFixed(4)}</dd>
+            <dd>{formatRSquared(curve.curve.rSquared)}</dd>
             <ParameterHint label="R²" text={t.fitHint} />
           </div>
           {parameterEntries(curve.curve.parameters).map(([key, value]) => (
