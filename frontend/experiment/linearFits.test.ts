@@ -77,6 +77,19 @@ describe("degenerate standards", () => {
       () => fitLineThroughOrigin(points([1, 2], [0, 0])),
       "flat-response",
     ],
+    // Slopes that are 0 for the decimals typed (Python's fractions: 0.1 + 0.8 − 0.9 = 0 through the
+    // origin, and the line's cross products cancel), computed as 7.9e-18 and 2.8e-18 in doubles:
+    // reading amounts back through them gives 1e16-fold nonsense.
+    [
+      "a line whose slope is 0 up to rounding",
+      () => fitLine(points([1, 2, 3, 4], [0.1, 0.7, 0.1, 0.3])),
+      "flat-response",
+    ],
+    [
+      "a line through the origin whose slope is 0 up to rounding",
+      () => fitLineThroughOrigin(points([1, 2, 3], [0.1, 0.4, -0.3])),
+      "flat-response",
+    ],
   ] as const)("refuses %s", (_, fit, reason) => {
     expect(fit()).toEqual({ ok: false, reason });
   });
