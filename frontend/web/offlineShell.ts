@@ -62,17 +62,30 @@ export function startOfflineShell(buildId: string, storage: Storage | null = saf
   if (!("serviceWorker" in navigator)) return;
   navigator.serviceWorker.register(WORKER_URL).then(
     (registration) => {
-      registration.addEventListener("updatefound", () => {
-        const incoming = registration.installing;
-        // The first install has nothing to replace; only a newer version is news.
-        if (!incoming || !navigator.serviceWorker.controller) return;
-        incoming.addEventListener("statechange", () => {
-          if (incoming.state === "installed") announceVersionNotice({ kind: "readyForNextStart" });
-        });
-      });
+      // The browser looks for a newer worker on its own at every start, so one may already be
+      // installing, or waiting, by the time the registration answers.
+      announceWhenInstalled(registration.installing ?? registration.waiting);
+      registration.addEventListener("updatefound", () =>
+        announceWhenInstalled(registration.installing),
+      );
     },
     (error: unknown) => console.warn("offline copy unavailable:", error),
   );
+}
+
+/** A newer version installed beside the running one is news; the first install is not. */
+function announceWhenInstalled(incoming: ServiceWorker | null): void {
+  if (!incoming || !navigator.serviceWorker.controller) return;
+  const installed = () => incoming.state === "installed";
+  if (installed()) {
+    announceVersionNotice({ kind: "readyForNextStart" });
+    return;
+  }
+  incoming.addEventListener("statechange", function listen() {
+    if (!installed()) return;
+    incoming.removeEventListener("statechange", listen);
+    announceVersionNotice({ kind: "readyForNextStart" });
+  });
 }
 
 function safeStorage(): Storage | null {
