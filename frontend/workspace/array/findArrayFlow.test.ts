@@ -92,11 +92,47 @@ describe("Find Array", () => {
       "light-on-dark",
       16.25,
     ]);
-    expect(ws.seen).toEqual(["arrayFindStarted", "arrayFound", "arrayFindFinished"]);
+    expect(ws.seen).toEqual([
+      "arrayFindStarted",
+      "arrayFound",
+      "gridConfigChanged",
+      "arrayFindFinished",
+    ]);
     expect(ws.messages).toEqual([]);
     ws.state = workspaceReducer(ws.state, { type: "roisUndone" });
     expect(ws.state.rois.list.current).toBe(handPlaced);
   });
+
+  it.each([
+    ["a 3 × 8 array", 3, 8, { rows: 3, cols: 8 }],
+    ["an array past the grid's limits", 30, 60, { rows: 26, cols: 50 }],
+  ])(
+    "gives the grid panel the rows and columns of %s, keeping its points",
+    async (_, rows, columns, expected) => {
+      const nodes = Array.from({ length: rows * columns }, (_, k) => ({
+        row: Math.floor(k / columns),
+        column: k % columns,
+        cx: 10 + (k % columns),
+        cy: 10 + Math.floor(k / columns),
+        score: 30,
+        present: true,
+      }));
+      const ws = workspace({
+        engine: fakeEngine(() => ({ ...oneRow, rows, columns, nodes })),
+        status: "ready",
+      });
+      ws.state = workspaceReducer(ws.state, { type: "gridOriginSet", x: 5, y: 6 });
+      ws.state = workspaceReducer(ws.state, { type: "gridEndSet", x: 70, y: 80 });
+      await ws.run();
+      expect(ws.state.grid.config).toEqual({
+        ...expected,
+        originX: 5,
+        originY: 6,
+        endX: 70,
+        endY: 80,
+      });
+    },
+  );
 
   it("with empty positions included places every node", async () => {
     const ws = workspace({

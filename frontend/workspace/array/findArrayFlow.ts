@@ -1,13 +1,15 @@
 // Find Array: the engine finds the printed array in the workspace's gray image (the one every
 // quantification measures, so the ROIs are placed on the very pixels they measure) and decides
 // the polarity from the dots themselves; the ROIs placed on the array replace the list as one
-// undoable step. Without an array, or when the engine fails, a message says so and the list,
-// its undo and everything else stay as they were.
+// undoable step, and the grid panel's rows and columns take the array's. Without an array, or
+// when the engine fails, a message says so and the list, its undo and everything else stay as
+// they were.
 import { workspaceTexts, type Language } from "../../texts";
 import { engineNotReadyMessage } from "../detection/detectionMessages";
 import type { EngineLoad } from "../engine/engineLoad";
 import type { WorkspaceAction } from "../state/actions";
 import type { WorkspaceState } from "../state/workspaceState";
+import { MAX_GRID_COLS, MAX_GRID_ROWS } from "../tools/gridFields";
 import { placeOnFoundArray, type ArrayPlacement } from "./arrayPlacement";
 
 export interface FindArrayContext {
@@ -56,6 +58,17 @@ export function createFindArray(context: FindArrayContext): () => Promise<void> 
       }
       const { rois, lattice, radius, polarity } = placement;
       context.dispatch({ type: "arrayFound", rois, lattice, radius, polarity });
+      // The grid panel shows the found array above its own rows and columns: they follow it,
+      // so that a grid generated next has the array's shape (its points stay as they were).
+      const grid = context.getState().grid.config;
+      context.dispatch({
+        type: "gridConfigChanged",
+        gridConfig: {
+          ...grid,
+          rows: Math.min(lattice.rows, MAX_GRID_ROWS),
+          cols: Math.min(lattice.columns, MAX_GRID_COLS),
+        },
+      });
     } finally {
       running = false;
       context.dispatch({ type: "arrayFindFinished" });

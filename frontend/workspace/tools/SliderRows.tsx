@@ -6,7 +6,7 @@ import { useTexts, workspaceTexts } from "../../texts";
 import { ParameterHint } from "../../ui/ParameterHint";
 import type { AnalysisConfig } from "../analysisConfig";
 import type { WorkspaceAction } from "../state/actions";
-import { selectedRadius, withRadius } from "./roiSize";
+import { radiusText, selectedRadius, withRadius } from "./roiSize";
 
 export interface SliderRowsProps {
   /** The sensitivity slider's range and step. */
@@ -52,7 +52,7 @@ export function SliderRows({
         max={100}
         step={1}
         value={size}
-        shown={`${size}px`}
+        shown={radiusText(size)}
         onChange={(value) =>
           selectedId === undefined
             ? dispatch({ type: "defaultRadiusChanged", value })

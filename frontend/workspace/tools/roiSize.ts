@@ -13,3 +13,12 @@ export function selectedRadius(
 export function withRadius(rois: readonly Roi[], radius: number, onlyId?: number): Roi[] {
   return rois.map((roi) => (onlyId === undefined || roi.id === onlyId ? { ...roi, radius } : roi));
 }
+
+/**
+ * A radius as the slider shows it: whole pixels, or one decimal when it is not whole (Find
+ * Array and detection set the default radius to the dots' measured size, a fraction).
+ */
+export function radiusText(radius: number): string {
+  // A whole number of tenths divided by ten prints with at most one decimal.
+  return `${Math.round(radius * 10) / 10}px`;
+}
