@@ -1,7 +1,7 @@
 // The web build's version news, shown above the workbench until the user closes it.
 import { useEffect, useState } from "react";
 import { frameTexts, useTexts } from "../texts";
-import { watchVersionNotice, type VersionNotice } from "./versionNotice";
+import { watchVersionNotice, type VersionNotice } from "../web/versionNotice";
 
 export function VersionNoticeBar() {
   const t = useTexts(frameTexts);

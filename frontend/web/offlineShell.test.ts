@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
-import { watchVersionNotice, type VersionNotice } from "../frame/versionNotice";
+import { watchVersionNotice, type VersionNotice } from "./versionNotice";
 import { QUORVEL_VERSION } from "../workspace/analysisFile/quorvelVersion";
 import { startOfflineShell } from "./offlineShell";
 

@@ -3,7 +3,7 @@
 // the server offers replaces the copy. A newer version is downloaded in the background while
 // Quorvel runs, waits, and is taken only at the next start, before anything is on screen, so
 // an analysis in progress never changes code under it.
-import { announceVersionNotice } from "../frame/versionNotice";
+import { announceVersionNotice } from "./versionNotice";
 import { QUORVEL_VERSION } from "../workspace/analysisFile/quorvelVersion";
 
 /** What the page remembers of the build it last ran, to tell the user when it changed. */
