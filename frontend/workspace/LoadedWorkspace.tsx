@@ -1,6 +1,6 @@
 // The face of the workspace once an image is loaded: tools, image controls, view controls and
 // the canvas on the left; the results on the right (1 : 0.4, stacked on narrow windows).
-import { useCallback, useMemo, type RefObject } from "react";
+import { useMemo, type RefObject } from "react";
 import type { ExperimentInputs } from "../results/ExperimentSections";
 import { ResultsPanel } from "../results/ResultsPanel";
 import { useTexts, workspaceTexts } from "../texts";
@@ -12,6 +12,7 @@ import { CropBar } from "./intake/CropBar";
 import { ReplaceImageButton } from "./intake/ReplaceImageButton";
 import { RotationControls } from "./intake/RotationControls";
 import { RoiTools } from "./tools/RoiTools";
+import type { WorkspaceAction } from "./state/actions";
 import type { WorkspaceModel } from "./useWorkspace";
 
 export interface LoadedWorkspaceProps {
@@ -34,7 +35,7 @@ export function LoadedWorkspace({
   const { image, grid, view } = state;
   const rois = state.rois.list.current;
   // One function for the life of the face, so that unchanged result rows are not drawn again.
-  const selectRow = useCallback((id: number) => dispatch({ type: "roiSelected", id }), [dispatch]);
+  const selectRow = useMemo(() => rowSelector(dispatch), [dispatch]);
   const { groupOrder, pickedIds } = state.rois;
   const choices = state.experiment;
   const experiment = useMemo<ExperimentInputs>(
@@ -159,4 +160,12 @@ export function LoadedWorkspace({
       </div>
     </div>
   );
+}
+
+/**
+ * Made outside the component, since the kept function would otherwise share the scope of the
+ * first render's closures and with it keep that render's workspace (and its image) alive.
+ */
+function rowSelector(dispatch: (action: WorkspaceAction) => void): (id: number) => void {
+  return (id) => dispatch({ type: "roiSelected", id });
 }

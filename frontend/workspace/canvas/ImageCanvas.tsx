@@ -9,7 +9,10 @@ import {
   useMemo,
   useRef,
   useState,
+  type Dispatch,
   type Ref,
+  type RefObject,
+  type SetStateAction,
 } from "react";
 import { flushSync } from "react-dom";
 import type { Roi } from "../../engine-facade/types";
@@ -23,7 +26,7 @@ import { canvasLabelTexts } from "./canvasLabel";
 import { screenPoint, type ScreenPoint } from "./coordinates";
 import { cursorShape, dragKind, type DragKind } from "./cursorShape";
 import { displayGeometry, type DisplayGeometry } from "./displayScale";
-import { frameThrottle } from "./frameThrottle";
+import { frameThrottle, type FrameThrottle } from "./frameThrottle";
 import { drawGuideLayer } from "./guideLayer";
 import { drawImageLayer } from "./imageLayer";
 import {
@@ -93,7 +96,7 @@ export function ImageCanvas(props: ImageCanvasProps) {
   const [geometry, setGeometry] = useState<DisplayGeometry>(NO_GEOMETRY);
   const [drag, setDrag] = useState<DragKind | undefined>(undefined);
   const machine = useRef<PointerState>(IDLE);
-  const latest = useRef({ props, geometry });
+  const latest = useRef<Latest>({ props, geometry });
   latest.current = { props, geometry };
 
   useImperativeHandle(
@@ -166,45 +169,14 @@ export function ImageCanvas(props: ImageCanvasProps) {
     });
   }, [image, geometry, props.gridConfig, props.guideLines, draggedGuide]);
 
-  const send = useMemo(() => {
-    return (event: CanvasEvent): boolean => {
-      const { props: p, geometry: g } = latest.current;
-      const result = transition(
-        machine.current,
-        {
-          rois: p.rois,
-          mode: p.mode,
-          selectedRoiId: p.selectedRoiId,
-          defaultRadius: p.defaultRadius,
-          guideLines: p.guideLines,
-          cropRect: p.cropRect,
-          lattice: p.lattice,
-          view: {
-            scale: g.scale,
-            displayWidth: g.width,
-            displayHeight: g.height,
-            previewTurn: p.previewTurn,
-          },
-        },
-        event,
-      );
-      machine.current = result.state;
-      result.effects.forEach((effect) => applyEffect(p, effect));
-      const next = dragKind(result.state);
-      // Only a change of the drag's kind re-renders; each move step does not.
-      setDrag((current) =>
-        current?.kind === next?.kind && current?.guide === next?.guide ? current : next,
-      );
-      return result.handled;
-    };
-  }, []);
-
+  // The sender, the throttled moves and the clean-up that cancels them are made once and kept
+  // for the canvas's life. They are made outside this function on purpose: a closure made here
+  // shares its scope with every other closure of the same render, which hold that render's
+  // image, so a kept one would keep the first image alive after it was replaced.
+  const send = useMemo(() => eventSender(latest, machine, setDrag), []);
   // Rendered at once inside the frame callback, so that the frame about to be drawn shows the step.
-  const moves = useMemo(
-    () => frameThrottle((at: ScreenPoint) => flushSync(() => send({ type: "move", at }))),
-    [send],
-  );
-  useEffect(() => () => moves.cancel(), [moves]);
+  const moves = useMemo(() => frameThrottle(moveSender(send)), [send]);
+  useEffect(() => cancelling(moves), [moves]);
 
   // Wheel listeners must not be passive, or the page would scroll while an ROI is resized.
   useEffect(() => {
@@ -288,6 +260,60 @@ export function ImageCanvas(props: ImageCanvasProps) {
       </div>
     </div>
   );
+}
+
+interface Latest {
+  props: ImageCanvasProps;
+  geometry: DisplayGeometry;
+}
+
+/**
+ * Feeds one event to the pointer machine with the latest props and geometry, applies its
+ * effects and answers whether the event was handled.
+ */
+function eventSender(
+  latest: RefObject<Latest>,
+  machine: RefObject<PointerState>,
+  setDrag: Dispatch<SetStateAction<DragKind | undefined>>,
+): (event: CanvasEvent) => boolean {
+  return (event) => {
+    const { props: p, geometry: g } = latest.current;
+    const result = transition(
+      machine.current,
+      {
+        rois: p.rois,
+        mode: p.mode,
+        selectedRoiId: p.selectedRoiId,
+        defaultRadius: p.defaultRadius,
+        guideLines: p.guideLines,
+        cropRect: p.cropRect,
+        lattice: p.lattice,
+        view: {
+          scale: g.scale,
+          displayWidth: g.width,
+          displayHeight: g.height,
+          previewTurn: p.previewTurn,
+        },
+      },
+      event,
+    );
+    machine.current = result.state;
+    result.effects.forEach((effect) => applyEffect(p, effect));
+    const next = dragKind(result.state);
+    // Only a change of the drag's kind re-renders; each move step does not.
+    setDrag((current) =>
+      current?.kind === next?.kind && current?.guide === next?.guide ? current : next,
+    );
+    return result.handled;
+  };
+}
+
+function moveSender(send: (event: CanvasEvent) => boolean): (at: ScreenPoint) => void {
+  return (at) => flushSync(() => send({ type: "move", at }));
+}
+
+function cancelling(moves: FrameThrottle<ScreenPoint>): () => void {
+  return () => moves.cancel();
 }
 
 function applyEffect(props: ImageCanvasProps, effect: CanvasEffect): void {
