@@ -63,7 +63,7 @@ const english = {
   themeText: "Light",
   language: "繁體中文",
   title: "Quorvel",
-  subtitle: "Detect dots, quantify ROIs, and export results locally on your Mac.",
+  subtitle: "Detect dots, quantify ROIs, and export results locally on this computer.",
   engine: "Local analysis engine",
   engineHint: "Detection and quantification run on this device.",
   privacy: "Images and quantitative results stay on this computer.",
