@@ -1,5 +1,10 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { HOST_DROP_EVENT, hostDroppedFiles, watchWindowFileDrops } from "./windowFileDrop";
+import {
+  HOST_DROP_EVENT,
+  HOST_DROP_READY_EVENT,
+  hostDroppedFiles,
+  watchWindowFileDrops,
+} from "./windowFileDrop";
 
 function dragEvent(type: string, types: string[], files: File[] = []) {
   return Object.assign(new Event(type, { cancelable: true }), {
@@ -17,6 +22,23 @@ function watched() {
 afterEach(() => vi.unstubAllGlobals());
 
 describe("files dropped on the window", () => {
+  it("announces that drops are watched once a drop answering it would be taken", async () => {
+    vi.stubGlobal("fetch", async () => new Response(new Blob(["{}"])));
+    const target = new EventTarget() as unknown as Window;
+    // The desktop host answers the announcement with the file named on its command line.
+    target.addEventListener(HOST_DROP_READY_EVENT, () =>
+      target.dispatchEvent(
+        new CustomEvent(HOST_DROP_EVENT, {
+          detail: { files: [{ name: "run 3.quorvel", url: "quorvel://app/.dropped/t/0" }] },
+        }),
+      ),
+    );
+    const onFile = vi.fn();
+    watchWindowFileDrops(target, onFile);
+    await vi.waitFor(() => expect(onFile).toHaveBeenCalledTimes(1));
+    expect((onFile.mock.calls[0]![0] as File).name).toBe("run 3.quorvel");
+  });
+
   it("takes every drag of files over the window, so the web view never opens the file itself", () => {
     const { target } = watched();
     for (const types of [["Files"], ["text/uri-list"]]) {

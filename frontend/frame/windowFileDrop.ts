@@ -7,6 +7,12 @@
 /** The event the desktop host dispatches on window when files are dropped on it. */
 export const HOST_DROP_EVENT = "quorvel-drop";
 
+/**
+ * Dispatched on the target once its drops are watched. The desktop host holds a file named on its
+ * command line until then, and hands it over as a drop.
+ */
+export const HOST_DROP_READY_EVENT = "quorvel-drop-ready";
+
 export type DroppedFileHandler = (file: File) => void;
 
 /** Starts watching `target` for dropped files; the answer stops watching. */
@@ -37,6 +43,7 @@ export function watchWindowFileDrops(target: Window, onFile: DroppedFileHandler)
   target.addEventListener("dragover", onDragOver);
   target.addEventListener("drop", onDrop);
   target.addEventListener(HOST_DROP_EVENT, onHostDrop);
+  target.dispatchEvent(new Event(HOST_DROP_READY_EVENT));
   return () => {
     target.removeEventListener("dragover", onDragOver);
     target.removeEventListener("drop", onDrop);
