@@ -9,10 +9,12 @@
 #include "figure.h"
 #include "file_reading.h"
 #include "input_files.h"
+#include "interrupt_cleanup.h"
 #include "layout_file.h"
 #include "progress.h"
 #include "results_csv.h"
 #include "results_output.h"
+#include "terminal_text.h"
 
 namespace quorvel::batch {
 namespace {
@@ -53,8 +55,16 @@ MeasuredImage measure_image(std::span<const uint8_t> file_bytes,
 
 int run_batch(const CommandLine& command, std::FILE* messages, bool messages_on_terminal) {
   auto say = [&](const std::string& text) {
-    std::fprintf(messages, "quorvel-batch: %s\n", text.c_str());
+    std::fprintf(messages, "quorvel-batch: %s\n", terminal_safe(text).c_str());
   };
+
+  remove_partial_files_on_interrupt();
+  try {
+    reserve_engine_memory();
+  } catch (const EngineReservationError& error) {
+    say(error.what());
+    return kCannotRun;
+  }
 
   std::optional<LayoutFile> layout_file;
   if (command.layout_path) {
@@ -127,6 +137,22 @@ int run_batch(const CommandLine& command, std::FILE* messages, bool messages_on_
         fail("not enough memory for this image");
         continue;
       }
+      // The figure comes first: an image whose figure cannot be written has failed, and its
+      // rows stay out of the table.
+      if (command.figures_dir) {
+        const std::string figure_path = figure_names.path_for(input.path);
+        if (leads_to_input(inputs, figure_path)) {
+          fail("its figure " + figure_path +
+               " would replace an input image; choose another --figures folder");
+          continue;
+        }
+        try {
+          write_figure(figure_path, measured.image.decoded, measured.rois);
+        } catch (const FigureError& error) {
+          fail(error.what());
+          continue;
+        }
+      }
       output.write(csv_lines(input.path, measured.rois, measured.results, od_mode));
       output.flush();
       const PreparedImage& image = measured.image;
@@ -147,14 +173,6 @@ int run_batch(const CommandLine& command, std::FILE* messages, bool messages_on_
                       size_text(image.original_width, image.original_height) + " to " +
                       size_text(image.decoded.width, image.decoded.height));
       }
-      if (command.figures_dir) {
-        try {
-          write_figure(figure_names.path_for(input.path), image.decoded, measured.rois);
-        } catch (const FigureError& error) {
-          fail(error.what());
-          continue;
-        }
-      }
       measured_rois += measured.results.size();
       progress.succeeded(i, input.path, measured.results.size());
     }
@@ -174,7 +192,8 @@ int run_batch(const CommandLine& command, std::FILE* messages, bool messages_on_
   say(std::to_string(failures.size()) + " of " + std::to_string(total) +
       (total == 1 ? " file" : " files") + " failed:");
   for (const Failure& failure : failures)
-    std::fprintf(messages, "  %s: %s\n", failure.file.c_str(), failure.reason.c_str());
+    std::fprintf(messages, "  %s: %s\n", terminal_safe(failure.file).c_str(),
+                 terminal_safe(failure.reason).c_str());
   return kSomeFailed;
 }
 

@@ -1,5 +1,8 @@
 #include "engine_calls.h"
 
+#include <sys/mman.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -33,6 +36,9 @@ class EngineBlock {
   uint64_t size_;
   uint32_t pointer_ = 0;
 };
+
+// The native engine reserves the whole 32-bit range of the wasm build's memory in one mapping.
+constexpr uint64_t kEngineAddressRange = uint64_t{1} << 32;
 
 uint32_t polarity_code(Polarity polarity) { return polarity == Polarity::kDarkOnLight ? 0 : 1; }
 
@@ -116,6 +122,20 @@ FoundArray decode_array(const uint8_t* record, uint32_t length) {
 }
 
 }  // namespace
+
+void reserve_engine_memory() {
+  // The same kind of mapping as the engine's; given back at once, so that the engine's own
+  // reservation, made right after, finds the room.
+  void* trial = mmap(nullptr, kEngineAddressRange, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (trial == MAP_FAILED) {
+    throw EngineReservationError(
+        std::string("cannot reserve the 4 GiB of address space the analysis engine works in: ") +
+        std::strerror(errno) + " (a virtual memory limit, ulimit -v, must leave room for it)");
+  }
+  munmap(trial, kEngineAddressRange);
+  tw::memory::address(0);
+}
 
 FoundArray find_array(const GrayImage& gray) {
   using namespace tw::records;

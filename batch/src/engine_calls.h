@@ -17,6 +17,17 @@ struct EngineFailure : std::runtime_error {
   EngineFailure() : std::runtime_error("the analysis engine ran out of working memory") {}
 };
 
+// The engine's memory could not be reserved at all: the process may not map that much
+// address space (a virtual memory limit, `ulimit -v`).
+struct EngineReservationError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Has the engine reserve its memory's address range now, before any file is touched. The
+// engine itself cannot report a failed reservation (it aborts), so the batch tries the same
+// reservation first. Throws EngineReservationError with the reason.
+void reserve_engine_memory();
+
 struct RoiResult {
   uint32_t id = 0;
   float mean = 0, integrated_density = 0, background = 0, corrected = 0, relative_percent = 0;

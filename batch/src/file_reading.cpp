@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,41 +19,64 @@ struct Descriptor {
   }
 };
 
-}  // namespace
-
-std::vector<uint8_t> read_file(const std::string& path) {
-  Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) throw FileError(std::strerror(errno));
-  struct stat info;
-  if (fstat(file.fd, &info) != 0) throw FileError(std::strerror(errno));
+// Opens without waiting (a FIFO without a writer would block the open itself) and checks
+// what was opened, not what the name led to a moment before.
+int open_regular(const std::string& path, struct stat& info) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) throw FileError(std::strerror(errno));
+  Descriptor guard{fd};
+  if (fstat(fd, &info) != 0) throw FileError(std::strerror(errno));
   if (S_ISDIR(info.st_mode)) throw FileError("is a folder");
-  std::vector<uint8_t> bytes;
-  if (S_ISREG(info.st_mode)) bytes.reserve(static_cast<size_t>(info.st_size));
-  uint8_t chunk[1 << 16];
-  for (;;) {
-    const ssize_t got = read(file.fd, chunk, sizeof chunk);
+  if (!S_ISREG(info.st_mode)) throw FileError("is not a regular file");
+  guard.fd = -1;
+  return fd;
+}
+
+size_t read_into(int fd, uint8_t* out, size_t count) {
+  size_t filled = 0;
+  while (filled < count) {
+    const ssize_t got = read(fd, out + filled, count - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
       throw FileError(std::strerror(errno));
     }
     if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
+    filled += static_cast<size_t>(got);
   }
+  return filled;
+}
+
+}  // namespace
+
+std::vector<uint8_t> read_file(const std::string& path, size_t max_bytes) {
+  struct stat info;
+  Descriptor file{open_regular(path, info)};
+  // The size the file had when opened; it may still grow or shrink while it is read.
+  const size_t wanted = max_bytes + 1;
+  std::vector<uint8_t> bytes(std::min(static_cast<size_t>(info.st_size), wanted));
+  size_t filled = read_into(file.fd, bytes.data(), bytes.size());
+  if (filled == bytes.size() && filled < wanted) {
+    uint8_t chunk[1 << 16];
+    for (;;) {
+      const size_t got = read_into(file.fd, chunk, std::min(sizeof chunk, wanted - filled));
+      bytes.insert(bytes.end(), chunk, chunk + got);
+      filled += got;
+      if (got == 0 || filled == wanted) break;
+    }
+  }
+  bytes.resize(filled);
   return bytes;
 }
 
 std::vector<uint8_t> read_file_head(const std::string& path, size_t count) {
-  Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   std::vector<uint8_t> head(count);
-  if (file.fd < 0) return {};
-  size_t filled = 0;
-  while (filled < count) {
-    const ssize_t got = read(file.fd, head.data() + filled, count - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    filled += static_cast<size_t>(got);
+  try {
+    struct stat info;
+    Descriptor file{open_regular(path, info)};
+    head.resize(read_into(file.fd, head.data(), count));
+  } catch (const FileError&) {
+    return {};
   }
-  head.resize(filled);
   return head;
 }
 

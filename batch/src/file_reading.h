@@ -1,6 +1,9 @@
 #pragma once
-// Whole files into memory, with the reason in words when that fails.
+// Whole files into memory, with the reason in words when that fails. Only regular files are
+// read: a FIFO would hang the run waiting for a writer, and a device such as /dev/zero never
+// ends.
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,10 +14,13 @@ struct FileError : std::runtime_error {
   explicit FileError(const std::string& reason) : std::runtime_error(reason) {}
 };
 
-// Throws FileError ("No such file or directory", "is a folder", ...).
-std::vector<uint8_t> read_file(const std::string& path);
+// The file's bytes, at most `max_bytes` + 1 of them: a caller with a limit sees that the file
+// is beyond it without reading it all. Throws FileError ("No such file or directory", "is a
+// folder", "is not a regular file", ...).
+std::vector<uint8_t> read_file(const std::string& path,
+                               size_t max_bytes = std::numeric_limits<size_t>::max() - 1);
 
-// The first bytes of a file (fewer when it is shorter); empty when it cannot be read.
+// The first bytes of a regular file (fewer when it is shorter); empty when it cannot be read.
 std::vector<uint8_t> read_file_head(const std::string& path, size_t count);
 
 }  // namespace quorvel::batch

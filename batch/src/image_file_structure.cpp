@@ -73,6 +73,10 @@ std::optional<ImageFileStructure> jpeg_structure(std::span<const uint8_t> bytes)
     const size_t length = size_t{bytes[at]} << 8 | bytes[at + 1];
     if (length < 2) break;
     if (is_frame(marker) && at + 7 <= size) {
+      if (structure) {
+        structure->repeated_frame_header = true;
+        return structure;
+      }
       const uint32_t height = uint32_t{bytes[at + 3]} << 8 | bytes[at + 4];
       const uint32_t width = uint32_t{bytes[at + 5]} << 8 | bytes[at + 6];
       structure = ImageFileStructure{ImageKind::kJpeg, width, height, false};
@@ -106,8 +110,10 @@ std::optional<ImageFileStructure> image_file_structure(std::span<const uint8_t> 
 
 std::optional<std::string> decode_refusal(const ImageFileStructure& structure) {
   const std::string kind = structure.kind == ImageKind::kPng ? "PNG" : "JPEG";
+  if (structure.repeated_frame_header) return "the JPEG file is damaged: a second frame header";
   if (!structure.complete) return "the " + kind + " file is cut off before its end";
-  if (uint64_t{structure.width} * structure.height > kMaxDecodedPixels) {
+  if (structure.width > kMaxDecodedSide || structure.height > kMaxDecodedSide ||
+      uint64_t{structure.width} * structure.height > kMaxDecodedPixels) {
     return "the image of " + std::to_string(structure.width) + "×" +
            std::to_string(structure.height) + " pixels is too large to decode";
   }

@@ -11,6 +11,10 @@ namespace quorvel::batch {
 
 // Images with more pixels than this are not decoded (16384 × 16384: 1 GiB of RGBA).
 inline constexpr uint64_t kMaxDecodedPixels = uint64_t{16384} * 16384;
+// Nor images longer than this on a side (a JPEG cannot say more). Besides the pixels, the PNG
+// decoder takes a row pointer for every row: at most 512 KB then, where a file of one pixel by
+// 268 million rows would have asked for 2 GB of them.
+inline constexpr uint32_t kMaxDecodedSide = 65535;
 
 enum class ImageKind { kPng, kJpeg };
 
@@ -19,6 +23,9 @@ struct ImageFileStructure {
   uint32_t width;
   uint32_t height;
   bool complete;  // the file reaches its end marker (IEND, EOI) without running out of bytes
+  // A JPEG file with a second frame header (SOF): its size is the first one's, which is the one
+  // the decoder sizes its buffers by, and a second one makes the file unusable anyway.
+  bool repeated_frame_header = false;
 };
 
 // The kind a file's first bytes announce, or none for any other content.

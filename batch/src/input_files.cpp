@@ -68,6 +68,12 @@ void add_folder(const std::string& folder, InputList& list) {
   }
 }
 
+using Identity = std::pair<uint64_t, uint64_t>;
+
+Identity identity_of(const struct stat& info) {
+  return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
 }  // namespace
 
 InputList collect_inputs(const std::vector<std::string>& arguments) {
@@ -78,11 +84,23 @@ InputList collect_inputs(const std::vector<std::string>& arguments) {
       list.files.push_back({argument, std::string(std::strerror(errno))});
     } else if (S_ISDIR(info.st_mode)) {
       add_folder(argument, list);
+    } else if (!S_ISREG(info.st_mode)) {
+      list.files.push_back({argument, "is not a regular file"});
     } else {
       list.files.push_back({argument, std::nullopt});
     }
   }
+  for (const InputFile& file : list.files) {
+    struct stat info;
+    if (!file.problem && stat(file.path.c_str(), &info) == 0)
+      list.identities.insert(identity_of(info));
+  }
   return list;
+}
+
+bool leads_to_input(const InputList& inputs, const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && inputs.identities.count(identity_of(info)) != 0;
 }
 
 }  // namespace quorvel::batch

@@ -18,6 +18,10 @@ struct ErrorManager {
   jpeg_error_mgr base;  // first, so that the library's pointer is also ours
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  // The first warning. libjpeg warns of damaged data (a bad Huffman code, scan data that ends
+  // early) and carries on with made-up pixels; measured, those give wrong numbers without a
+  // word, so a warning fails the file.
+  char warning[JMSG_LENGTH_MAX];
 };
 
 void on_error(j_common_ptr info) {
@@ -26,7 +30,11 @@ void on_error(j_common_ptr info) {
   std::longjmp(errors->jump, 1);
 }
 
-void ignore_message(j_common_ptr, int) {}
+// Level -1 is a warning; the others are trace messages, of no interest here.
+void on_message(j_common_ptr info, int level) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  if (level < 0 && errors->warning[0] == '\0') errors->base.format_message(info, errors->warning);
+}
 
 constexpr int kExifMarker = JPEG_APP0 + 1;
 
@@ -60,8 +68,9 @@ struct Decoder {
   explicit Decoder(std::span<const uint8_t> bytes) {
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = on_error;
-    errors.base.emit_message = ignore_message;
+    errors.base.emit_message = on_message;
     errors.message[0] = '\0';
+    errors.warning[0] = '\0';
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   }
@@ -167,6 +176,11 @@ bool read_pixels(Decoder& decoder, DecodedImage& image, std::vector<uint8_t>& ex
   return true;
 }
 
+void throw_if_warned(const Decoder& decoder) {
+  if (decoder.errors.warning[0] != '\0')
+    throw DecodeError(std::string("the JPEG file is damaged: ") + decoder.errors.warning);
+}
+
 }  // namespace
 
 DecodedImage decode_jpeg(std::span<const uint8_t> bytes, bool allow_gray) {
@@ -178,6 +192,7 @@ DecodedImage decode_jpeg(std::span<const uint8_t> bytes, bool allow_gray) {
     std::vector<uint8_t> plane_rows;
     std::vector<JSAMPROW> row_pointers;
     decoded = read_flat_chroma_luma(planes, image, exif, plane_rows, row_pointers);
+    throw_if_warned(planes);
   }
   if (!decoded) {
     Decoder decoder(bytes);
@@ -186,6 +201,7 @@ DecodedImage decode_jpeg(std::span<const uint8_t> bytes, bool allow_gray) {
     if (!read_pixels(decoder, image, exif, cmyk_row)) {
       throw DecodeError(std::string("the JPEG file cannot be decoded: ") + decoder.errors.message);
     }
+    throw_if_warned(decoder);
   }
   if (!allow_gray && image.gray) image = expanded_to_rgba(image);
   return apply_orientation(std::move(image), exif_orientation(exif));

@@ -1,11 +1,12 @@
 #include "layout_file.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string_view>
 
 #include "file_reading.h"
 
@@ -17,6 +18,14 @@ using nlohmann::json;
 constexpr const char* kFormatName = "quorvel-analysis";
 constexpr int kReadableMajorVersion = 1;
 constexpr size_t kMaxFileBytes = 64u << 20;
+// A layout is a few levels deep and, in the parts read here, a few values per ROI. These bound
+// what a hostile file can make the parser build: a file nested millions of levels deep, or a
+// list of millions of numbers, is refused before it costs gigabytes.
+constexpr int kMaxDepth = 64;
+constexpr size_t kMaxKeptValues = 2'000'000;
+// The members read here; the others (the image, results, statistics) are parsed but not kept.
+constexpr std::array<std::string_view, 6> kReadMembers = {"format",   "formatVersion", "rois",
+                                                          "settings", "preparation",   "image"};
 constexpr size_t kMaxRois = 65536;
 // Names are at most 1000 code points, so at most 4000 bytes of UTF-8.
 constexpr size_t kMaxGroupNameLength = 4000;
@@ -133,15 +142,34 @@ QuantSettings read_settings(const json& settings, std::optional<Polarity>& polar
   return result;
 }
 
-}  // namespace
+// Parses with bounded depth and size, keeping only the members read here.
+json parse_bounded(std::string_view text) {
+  size_t kept_values = 0;
+  bool in_read_member = true;
+  auto bound = [&](int depth, json::parse_event_t event, json& parsed) {
+    if (depth > kMaxDepth)
+      fail("not a layout: nested more than " + std::to_string(kMaxDepth) + " levels deep");
+    if (event == json::parse_event_t::key && depth == 1) {
+      const auto& name = parsed.get_ref<const std::string&>();
+      in_read_member =
+          std::find(kReadMembers.begin(), kReadMembers.end(), name) != kReadMembers.end();
+      return in_read_member;
+    }
+    if (in_read_member && ++kept_values > kMaxKeptValues)
+      fail("not a layout: more than " + std::to_string(kMaxKeptValues) + " values");
+    return true;
+  };
+  return json::parse(text.begin(), text.end(), bound);
+}
 
-LayoutFile parse_layout(const std::string& content) {
+LayoutFile read_layout(const std::string& content) {
   // Files carry no byte-order mark, but a reader tolerates one.
   const bool marked = content.starts_with("\xEF\xBB\xBF");
   json root;
   try {
-    root = json::parse(marked ? content.substr(3) : content);
-  } catch (const json::parse_error& error) {
+    root = parse_bounded(std::string_view(content).substr(marked ? 3 : 0));
+  } catch (const json::exception& error) {
+    // Syntax errors, and numbers beyond a double's range (1e400).
     fail(std::string("not valid JSON (") + error.what() + ")");
   }
   check_format(root);
@@ -189,10 +217,21 @@ LayoutFile parse_layout(const std::string& content) {
   return file;
 }
 
+}  // namespace
+
+LayoutFile parse_layout(const std::string& content) {
+  try {
+    return read_layout(content);
+  } catch (const json::exception& error) {
+    // A value of an unexpected kind somewhere the checks above did not foresee.
+    fail(std::string("not a layout (") + error.what() + ")");
+  }
+}
+
 LayoutFile read_layout_file(const std::string& path) {
   std::vector<uint8_t> bytes;
   try {
-    bytes = read_file(path);
+    bytes = read_file(path, kMaxFileBytes);
   } catch (const FileError& error) {
     fail("cannot read the layout file " + path + ": " + error.what());
   }

@@ -9,6 +9,7 @@
 
 #include "batch_run.h"
 #include "command_line.h"
+#include "terminal_text.h"
 
 int main(int argc, char** argv) {
   using namespace quorvel::batch;
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
   try {
     command = parse_command_line(arguments);
   } catch (const UsageError& error) {
-    std::fprintf(stderr, "quorvel-batch: %s\nTry 'quorvel-batch --help' for more.\n", error.what());
+    std::fprintf(stderr, "quorvel-batch: %s\nTry 'quorvel-batch --help' for more.\n",
+                 terminal_safe(error.what()).c_str());
     return kCannotRun;
   }
   if (command.help) {

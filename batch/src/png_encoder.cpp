@@ -2,17 +2,32 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "partial_file.h"
 
 namespace quorvel::batch {
 namespace {
 
 struct WriteState {
+  PartialFile* file;
   char message[256] = "";
 };
+
+void write_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+  // The long jump of png_error must not leave a catch block: the reason is taken first.
+  int error = 0;
+  try {
+    state->file->write(data, length);
+  } catch (const PartialFileError& failure) {
+    error = failure.error;
+  }
+  if (error != 0) png_error(png, std::strerror(error));
+}
+
+void flush_nothing(png_structp) {}
 
 void on_error(png_structp png, png_const_charp message) {
   auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
@@ -24,8 +39,7 @@ void on_warning(png_structp, png_const_charp) {}
 
 // libpng reports errors by a long jump back into this function; nothing with a destructor is
 // created between the jump's setting and its target.
-bool encode(std::FILE* file, const DecodedImage& image, std::vector<png_bytep>& rows,
-            WriteState& state) {
+bool encode(const DecodedImage& image, std::vector<png_bytep>& rows, WriteState& state) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -33,7 +47,7 @@ bool encode(std::FILE* file, const DecodedImage& image, std::vector<png_bytep>& 
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &state, write_bytes, flush_nothing);
   // Figures are looked at, not archived: fast compression keeps a batch of large plates quick.
   png_set_compression_level(png, 3);
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
@@ -49,20 +63,18 @@ bool encode(std::FILE* file, const DecodedImage& image, std::vector<png_bytep>& 
 
 void write_png(const std::string& path, const DecodedImage& decoded) {
   const DecodedImage image = expanded_to_rgba(decoded);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw EncodeError(std::strerror(errno));
   std::vector<png_bytep> rows(image.height);
   for (uint32_t y = 0; y < image.height; ++y) {
     rows[y] = const_cast<png_bytep>(image.pixels.data() + uint64_t{y} * image.width * 4);
   }
-  WriteState state;
-  const bool encoded = encode(file, image, rows, state);
-  const bool flushed = std::fflush(file) == 0;
-  const int flush_error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded || !flushed || !closed) {
-    std::remove(path.c_str());
-    throw EncodeError(!encoded ? state.message : std::strerror(flush_error));
+  try {
+    PartialFile file(path);
+    WriteState state{&file};
+    if (!encode(image, rows, state)) throw EncodeError(state.message);
+    // Figures can be drawn again: not worth a wait for the disk.
+    file.commit(false);
+  } catch (const PartialFileError& error) {
+    throw EncodeError(error.what());
   }
 }
 

@@ -1,5 +1,7 @@
 #include "progress.h"
 
+#include "terminal_text.h"
+
 namespace quorvel::batch {
 namespace {
 
@@ -28,7 +30,7 @@ void Progress::draw(size_t done, const std::string& file) {
   std::string bar(static_cast<size_t>(filled), '#');
   bar.append(static_cast<size_t>(kBarWidth - filled), '.');
   std::fprintf(stream_, "\r\033[K[%s] %zu/%zu %s", bar.c_str(), done, total_,
-               shortened(file).c_str());
+               shortened(terminal_safe(file)).c_str());
   std::fflush(stream_);
   line_shown_ = true;
 }
@@ -42,21 +44,21 @@ void Progress::succeeded(size_t index, const std::string& file, size_t rois) {
     draw(index + 1, file);
     return;
   }
-  std::fprintf(stream_, "quorvel-batch: [%zu/%zu] %s: %zu ROI%s\n", index + 1, total_, file.c_str(),
-               rois, rois == 1 ? "" : "s");
+  std::fprintf(stream_, "quorvel-batch: [%zu/%zu] %s: %zu ROI%s\n", index + 1, total_,
+               terminal_safe(file).c_str(), rois, rois == 1 ? "" : "s");
   std::fflush(stream_);
 }
 
 void Progress::failed(size_t index, const std::string& file, const std::string& reason) {
   clear_line();
   std::fprintf(stream_, "quorvel-batch: [%zu/%zu] %s: failed: %s\n", index + 1, total_,
-               file.c_str(), reason.c_str());
+               terminal_safe(file).c_str(), terminal_safe(reason).c_str());
   std::fflush(stream_);
 }
 
 void Progress::note(const std::string& text) {
   clear_line();
-  std::fprintf(stream_, "quorvel-batch: note: %s\n", text.c_str());
+  std::fprintf(stream_, "quorvel-batch: note: %s\n", terminal_safe(text).c_str());
   std::fflush(stream_);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the user sees on standard error while the batch runs: on a terminal, one progress line
 // redrawn in place; otherwise (a log file, a cluster job's output) one plain line per image.
-// Failures and notes are full lines in both cases.
+// Failures and notes are full lines in both cases. Names and reasons are shown terminal-safe
+// (terminal_text.h).
 #include <cstdio>
 #include <string>
 

@@ -5,24 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace quorvel::batch {
 namespace {
 
 constexpr size_t kBufferBytes = 1 << 16;
 
-mode_t creation_mode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
-ResultsOutput::ResultsOutput(const std::string& path) : final_path_(path) {
+ResultsOutput::ResultsOutput(const std::string& path) {
   if (path.empty()) {
     display_name_ = "standard output";
     fd_ = STDOUT_FILENO;
@@ -38,20 +30,15 @@ ResultsOutput::ResultsOutput(const std::string& path) : final_path_(path) {
     owns_fd_ = true;
     return;
   }
-  std::vector<char> pattern(path.begin(), path.end());
-  const std::string suffix = ".partial-XXXXXX";
-  pattern.insert(pattern.end(), suffix.begin(), suffix.end());
-  pattern.push_back('\0');
-  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) fail("create", errno);
-  owns_fd_ = true;
-  temporary_path_ = pattern.data();
-  fchmod(fd_, creation_mode());
+  try {
+    file_.emplace(path);
+  } catch (const PartialFileError& error) {
+    fail(error.action, error.error);
+  }
 }
 
 ResultsOutput::~ResultsOutput() {
   if (owns_fd_ && fd_ >= 0) close(fd_);
-  if (!finished_ && !temporary_path_.empty()) unlink(temporary_path_.c_str());
 }
 
 void ResultsOutput::fail(const std::string& action, int error) {
@@ -65,6 +52,15 @@ void ResultsOutput::write(const std::string& text) {
 }
 
 void ResultsOutput::flush() {
+  if (file_) {
+    try {
+      file_->write(buffer_.data(), buffer_.size());
+    } catch (const PartialFileError& error) {
+      fail(error.action, error.error);
+    }
+    buffer_.clear();
+    return;
+  }
   size_t written = 0;
   while (written < buffer_.size()) {
     const ssize_t n = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
@@ -79,17 +75,13 @@ void ResultsOutput::flush() {
 
 void ResultsOutput::finish() {
   flush();
-  if (temporary_path_.empty()) {
-    finished_ = true;
-    return;
+  if (!file_) return;
+  try {
+    // The data must be on the disk before the name points at it.
+    file_->commit(true);
+  } catch (const PartialFileError& error) {
+    fail(error.action, error.error);
   }
-  // The data must be on the disk before the name points at it; a full disk can show up here.
-  if (fsync(fd_) != 0) fail("write", errno);
-  const int closed = close(fd_);
-  fd_ = -1;
-  if (closed != 0) fail("write", errno);
-  if (rename(temporary_path_.c_str(), final_path_.c_str()) != 0) fail("rename", errno);
-  finished_ = true;
 }
 
 }  // namespace quorvel::batch

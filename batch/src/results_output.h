@@ -3,8 +3,11 @@
 // complete. A file is written beside its final name under a temporary one and renamed at the
 // end, so a full disk or an interrupted run never leaves a cut-off table under the name.
 // Names that are not regular files (/dev/stdout, a pipe, a device) are written directly.
+#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "partial_file.h"
 
 namespace quorvel::batch {
 
@@ -18,7 +21,7 @@ class ResultsOutput {
   explicit ResultsOutput(const std::string& path);
   ResultsOutput(const ResultsOutput&) = delete;
   ResultsOutput& operator=(const ResultsOutput&) = delete;
-  // Removes the temporary file unless the output was finished.
+  // The temporary file goes unless the output was finished.
   ~ResultsOutput();
 
   // Buffers text; throws OutputError when writing fails.
@@ -33,12 +36,10 @@ class ResultsOutput {
  private:
   [[noreturn]] void fail(const std::string& action, int error);
 
-  std::string final_path_;
-  std::string temporary_path_;  // empty when writing directly
+  std::optional<PartialFile> file_;  // none when writing directly
   std::string display_name_;
   int fd_ = -1;
   bool owns_fd_ = false;
-  bool finished_ = false;
   std::string buffer_;
 };
 

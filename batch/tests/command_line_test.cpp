@@ -5,51 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <nlohmann/json.hpp>
-
 #include "test_support.h"
 
 namespace quorvel::batch {
 namespace {
 
 using namespace testing;
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-constexpr const char* kHeader =
-    "\xEF\xBB\xBF"
-    "File,ROI,Label,Group,Type,Mean,Signal,IntDen,Background,Corrected,Relative%,RawIntDen,CTCF,"
-    "Saturated%";
-
-// A layout of two ROIs on the dots of dot_image(40, 30, {{10, 10}, {30, 20}}).
-void write_layout(const TempFolder& folder) {
-  const nlohmann::json layout = {
-      {"format", "quorvel-analysis"},
-      {"formatVersion", "1.0"},
-      {"image", {{"width", 40}, {"height", 30}}},
-      {"rois",
-       {{{"id", 1},
-         {"cx", 10},
-         {"cy", 10},
-         {"radius", 3},
-         {"type", "sample"},
-         {"label", "A1"},
-         {"group", "WT"}},
-        {{"id", 2}, {"cx", 30}, {"cy", 20}, {"radius", 3}, {"type", "standard"}, {"label", "A2"}}}},
-      {"settings",
-       {{"polarity", "dark-on-light"},
-        {"quantMode", "grayscale"},
-        {"backgroundMethod", "annular"},
-        {"rollingBallRadius", 9},
-        {"saturationWarnPercent", 5}}}};
-  write_text(folder / "layout.quorvel", layout.dump());
-}
-
-void write_blot(const TempFolder& folder, const std::string& name) {
-  write_png(folder / name, dot_image(40, 30, {{10, 10}, {30, 20}}));
-}
 
 TEST(CommandLine, ParsesOptionsInBothForms) {
   const CommandLine command = parse_command_line(

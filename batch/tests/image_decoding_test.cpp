@@ -6,6 +6,7 @@
 
 #include "decode_error.h"
 #include "exif_orientation.h"
+#include "image_file_structure.h"
 #include "image_fixtures.h"
 
 namespace quorvel::batch {
@@ -166,6 +167,96 @@ TEST(DecodeImage, RefusesWhatTheWindowRefuses) {
       ADD_FAILURE() << "decoded: " << c.what;
     } catch (const DecodeError& error) {
       EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
+          << c.what << ": " << error.what();
+    }
+  }
+}
+
+// A JPEG whose frame header is preceded by a copy of it that declares another size.
+std::vector<uint8_t> jpeg_with_first_frame_header(uint16_t width, uint16_t height) {
+  std::vector<uint8_t> file = gray_jpeg(16, 16, std::vector<uint8_t>(256, 9));
+  size_t at = 2;
+  while (!(file[at] == 0xFF && file[at + 1] == 0xC0)) at += 2 + (file[at + 2] << 8 | file[at + 3]);
+  std::vector<uint8_t> header(
+      file.begin() + static_cast<std::ptrdiff_t>(at),
+      file.begin() + static_cast<std::ptrdiff_t>(at) + 2 + (file[at + 2] << 8 | file[at + 3]));
+  header[5] = static_cast<uint8_t>(height >> 8);
+  header[6] = static_cast<uint8_t>(height);
+  header[7] = static_cast<uint8_t>(width >> 8);
+  header[8] = static_cast<uint8_t>(width);
+  file.insert(file.begin() + 2, header.begin(), header.end());
+  return file;
+}
+
+// Judged on the structure alone: decoding these files is what must not happen.
+TEST(ImageFileStructure, RefusesSizesTheDecoderWouldReserveTooMuchFor) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    const char* reason;  // empty: decodable
+  };
+  const Case cases[] = {
+      {"a first frame header of 65500 × 65500 before the real one of 16 × 16",
+       jpeg_with_first_frame_header(65500, 65500),
+       "the JPEG file is damaged: a second frame header"},
+      {"a first frame header of 16 × 16 before another one", jpeg_with_first_frame_header(16, 16),
+       "the JPEG file is damaged: a second frame header"},
+      {"one pixel by 70000 rows", png_file(1, 70000, 8, 0, {}),
+       "the image of 1×70000 pixels is too large to decode"},
+      {"70000 pixels by one row", png_file(70000, 1, 8, 0, {}),
+       "the image of 70000×1 pixels is too large to decode"},
+      {"65535 by 4096", png_file(65535, 4096, 8, 0, {}), ""},
+      {"16384 by 16384", png_file(16384, 16384, 8, 0, {}), ""},
+  };
+  for (const Case& c : cases) {
+    const auto structure = image_file_structure(c.file);
+    ASSERT_TRUE(structure) << c.what;
+    EXPECT_EQ(decode_refusal(*structure).value_or(""), c.reason) << c.what;
+  }
+  const auto first = image_file_structure(jpeg_with_first_frame_header(65500, 64000));
+  EXPECT_EQ(first->width, 65500u);
+  EXPECT_EQ(first->height, 64000u);
+}
+
+// Where the entropy-coded data of a single-scan JPEG starts and ends (at its end marker).
+std::pair<size_t, size_t> scan_data(const std::vector<uint8_t>& file) {
+  size_t at = 2;
+  while (!(file[at] == 0xFF && file[at + 1] == 0xDA)) at += 2 + (file[at + 2] << 8 | file[at + 3]);
+  return {at + 2 + (file[at + 2] << 8 | file[at + 3]), file.size() - 2};
+}
+
+TEST(DecodeImage, ADamagedJpegFailsInsteadOfBeingMeasured) {
+  std::vector<uint8_t> ramp(64 * 64);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint8_t>(i * 37 % 251);
+  const std::vector<uint8_t> gray = gray_jpeg(64, 64, ramp);
+  const std::vector<uint8_t> colour = rgb_jpeg(64, 64, [&](size_t i) {
+    return std::array<uint8_t, 3>{ramp[i], ramp[i], ramp[i]};
+  });
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+  };
+  std::vector<Case> cases;
+  for (const auto& [name, file] : {std::pair{"gray", gray}, std::pair{"flat colour", colour}}) {
+    const auto [begin, end] = scan_data(file);
+    std::vector<uint8_t> noise = file;
+    uint32_t seed = 12345;
+    for (size_t i = begin; i < end; ++i) {
+      seed = seed * 1103515245 + 12345;
+      noise[i] = static_cast<uint8_t>(seed >> 16) % 0xFF;  // never 0xFF: no marker appears
+    }
+    cases.push_back({name, noise});
+    std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(begin + 40));
+    cut.insert(cut.end(), {0xFF, 0xD9});  // the end marker kept
+    cases.push_back({name, cut});
+  }
+  for (const Case& c : cases) {
+    EXPECT_NO_THROW(decode_image(gray));
+    try {
+      decode_image(c.file);
+      ADD_FAILURE() << "decoded: " << c.what;
+    } catch (const DecodeError& error) {
+      EXPECT_TRUE(std::string(error.what()).starts_with("the JPEG file is damaged: "))
           << c.what << ": " << error.what();
     }
   }

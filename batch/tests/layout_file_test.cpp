@@ -105,6 +105,44 @@ TEST(LayoutFile, RefusesWhatIsNotAUsableAnalysis) {
   EXPECT_EQ(parse_layout(newer.dump()).layout.rois.size(), 2u);
 }
 
+// Text patched into a valid file: each must be refused as a layout error, quickly and without
+// building a large document.
+TEST(LayoutFile, RefusesHostileTextWithoutExhaustion) {
+  const std::string valid = analysis().dump();
+  auto with = [&](const std::string& member, const std::string& value) {
+    return "{" + member + ":" + value + "," + valid.substr(1);
+  };
+  const std::string deep = std::string(100, '[') + std::string(100, ']');
+  std::string many_numbers = "[0";
+  for (int i = 0; i < 2'000'000; ++i) many_numbers += ",0";
+  many_numbers += "]";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;  // empty: read
+  };
+  const Case cases[] = {
+      {"a number beyond a double", with("\"image\"", "{\"width\": 1e400}"), "not valid JSON"},
+      {"a negative one", with("\"image\"", "{\"width\": -1e400}"), "not valid JSON"},
+      {"nesting 100 deep in a member read", with("\"rois\"", deep), "nested more than 64"},
+      {"nesting 100 deep in a member skipped", with("\"results\"", deep), "nested more than 64"},
+      {"two million numbers in a member read", with("\"settings\"", many_numbers),
+       "more than 2000000 values"},
+      {"two million numbers in a member skipped", with("\"results\"", many_numbers), ""},
+  };
+  for (const Case& c : cases) {
+    try {
+      const LayoutFile file = parse_layout(c.text);
+      EXPECT_STREQ(c.message, "") << c.what;
+      EXPECT_EQ(file.layout.rois.size(), 2u) << c.what;
+    } catch (const LayoutError& error) {
+      EXPECT_NE(c.message[0], '\0') << c.what << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
+          << c.what << ": " << error.what();
+    }
+  }
+}
+
 TEST(LayoutFile, NamesTheFileThatCannotBeRead) {
   try {
     read_layout_file("/nonexistent/plate.quorvel");

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "images.h"
 #include "png_encoder.h"
 
@@ -86,10 +88,11 @@ struct RunResult {
 };
 
 // Runs quorvel-batch with the arguments, standard output and error caught in files of
-// `folder`. `file_size_limit` (bytes, 0 for none) makes writes beyond it fail as on a full disk.
+// `folder`. `file_size_limit` (bytes, 0 for none) makes writes beyond it fail as on a full disk;
+// `address_space_limit` (bytes, 0 for none) stands for `ulimit -v`.
 inline RunResult run_batch_program(const TempFolder& folder,
                                    const std::vector<std::string>& arguments,
-                                   rlim_t file_size_limit = 0) {
+                                   rlim_t file_size_limit = 0, rlim_t address_space_limit = 0) {
   const std::string out_path = folder / ".stdout", err_path = folder / ".stderr";
   const pid_t child = fork();
   if (child == 0) {
@@ -101,6 +104,10 @@ inline RunResult run_batch_program(const TempFolder& folder,
       signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the program
       const rlimit limit{file_size_limit, file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (address_space_limit != 0) {
+      const rlimit limit{address_space_limit, address_space_limit};
+      setrlimit(RLIMIT_AS, &limit);
     }
     std::vector<char*> argv{const_cast<char*>(QUORVEL_BATCH_EXECUTABLE)};
     for (const std::string& argument : arguments)
@@ -133,6 +140,43 @@ inline std::vector<std::string> fields_of(const std::string& line) {
   for (std::string field; std::getline(stream, field, ',');) fields.push_back(field);
   if (!line.empty() && line.back() == ',') fields.emplace_back();
   return fields;
+}
+
+inline bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+inline constexpr const char* kHeader =
+    "\xEF\xBB\xBF"
+    "File,ROI,Label,Group,Type,Mean,Signal,IntDen,Background,Corrected,Relative%,RawIntDen,CTCF,"
+    "Saturated%";
+
+// A layout of two ROIs on the dots of dot_image(40, 30, {{10, 10}, {30, 20}}).
+inline void write_layout(const TempFolder& folder) {
+  const nlohmann::json layout = {
+      {"format", "quorvel-analysis"},
+      {"formatVersion", "1.0"},
+      {"image", {{"width", 40}, {"height", 30}}},
+      {"rois",
+       {{{"id", 1},
+         {"cx", 10},
+         {"cy", 10},
+         {"radius", 3},
+         {"type", "sample"},
+         {"label", "A1"},
+         {"group", "WT"}},
+        {{"id", 2}, {"cx", 30}, {"cy", 20}, {"radius", 3}, {"type", "standard"}, {"label", "A2"}}}},
+      {"settings",
+       {{"polarity", "dark-on-light"},
+        {"quantMode", "grayscale"},
+        {"backgroundMethod", "annular"},
+        {"rollingBallRadius", 9},
+        {"saturationWarnPercent", 5}}}};
+  write_text(folder / "layout.quorvel", layout.dump());
+}
+
+inline void write_blot(const TempFolder& folder, const std::string& name) {
+  write_png(folder / name, dot_image(40, 30, {{10, 10}, {30, 20}}));
 }
 
 }  // namespace quorvel::batch::testing
