@@ -10,6 +10,7 @@ const zhTW = {
   invalidFormat: "僅支援 PNG 和 JPG 格式",
   analysisTooLarge: "分析檔超過 64MB 上限",
   imageNotPngOrJpeg: "此檔案不是 PNG 或 JPEG 影像，未開啟。",
+  imageDamaged: "此影像檔已損毀，無法正確解碼，未開啟。",
   imageTooLarge: "影像（{size} 像素）過大，未開啟；最多支援 1 億像素（100 百萬像素，寬 × 高）。",
   templatesUnreadable: "無法讀取已保存的模板，原資料已原封不動另存備份；模板清單從空白開始。",
   templatesPartlyUnreadable: "部分已保存的模板無法讀取，已原封不動另存備份，未列入清單。",
@@ -171,6 +172,7 @@ const en: Record<WorkspaceTextKey, string> = {
   invalidFormat: "Only PNG and JPG are supported",
   analysisTooLarge: "Analysis file exceeds 64MB limit",
   imageNotPngOrJpeg: "This file is not a PNG or JPEG image; it was not opened.",
+  imageDamaged: "This image file is damaged and cannot be decoded correctly; it was not opened.",
   imageTooLarge:
     "This image ({size} pixels) is too large and was not opened; at most 100 megapixels (width × height) are supported.",
   templatesUnreadable:

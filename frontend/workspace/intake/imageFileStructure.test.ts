@@ -113,6 +113,20 @@ describe("image file structure", () => {
     expect(imageFileStructure(bytes)).toEqual(expected);
   });
 
+  it.each([
+    ["a large first frame header before a small one", 65500, 65500],
+    ["a small first frame header before another one", 16, 16],
+  ])("keeps the first of two frame headers and refuses the file: %s", (_name, width, height) => {
+    const file = jpeg(16, 16);
+    const frameAt = file.findIndex((value, i) => value === 0xff && file[i + 1] === 0xc0);
+    const frame = file.slice(frameAt, frameAt + 13);
+    frame.set([height >> 8, height & 255, width >> 8, width & 255], 5);
+    const twoFrames = Uint8Array.from([...file.slice(0, 2), ...frame, ...file.slice(2)]);
+    const structure = imageFileStructure(twoFrames);
+    expect(structure?.size).toEqual({ width, height });
+    expect(decodeRefusal(structure)).toEqual({ reason: "damaged", kind: "jpeg" });
+  });
+
   it("reads the bytes of a base64 data URI only", () => {
     const bytes = png(5000, 3000);
     const url = `data:image/png;base64,${btoa(String.fromCharCode(...bytes))}`;

@@ -19,6 +19,11 @@ export interface ImageFileStructure {
   size: DeclaredSize;
   /** The file reaches its end marker (IEND, EOI) without running out of bytes. */
   complete: boolean;
+  /**
+   * A JPEG file with a second frame header (SOF). Its size is the first one's, by which the
+   * decoder sizes its buffers; a file with two frames cannot be decoded as one image anyway.
+   */
+  repeatedFrameHeader?: true;
 }
 
 /** The structure of a PNG or JPEG file, or null for bytes of another kind (left to the platform). */
@@ -73,6 +78,7 @@ function jpegStructure(bytes: Uint8Array): ImageFileStructure | null {
     const length = (bytes[at]! << 8) | bytes[at + 1]!;
     if (length < 2) break;
     if (isFrame(marker) && at + 7 <= bytes.length) {
+      if (size) return { kind: "jpeg", size, complete: false, repeatedFrameHeader: true };
       size = {
         height: (bytes[at + 3]! << 8) | bytes[at + 4]!,
         width: (bytes[at + 5]! << 8) | bytes[at + 6]!,
@@ -111,6 +117,7 @@ export function dataUrlBytes(dataUrl: string): Uint8Array<ArrayBuffer> {
 export type DecodeRefusal =
   | { reason: "notPngOrJpeg" }
   | { reason: "cutOff"; kind: ImageFileKind }
+  | { reason: "damaged"; kind: ImageFileKind }
   | { reason: "tooManyPixels"; width: number; height: number };
 
 /** Thrown instead of decoding a file that must not be decoded. */
@@ -127,6 +134,8 @@ function refusalDescription(refusal: DecodeRefusal): string {
       return "the file is neither a PNG nor a JPEG image";
     case "cutOff":
       return `the ${refusal.kind.toUpperCase()} file is cut off before its end`;
+    case "damaged":
+      return `the ${refusal.kind.toUpperCase()} file is damaged`;
     case "tooManyPixels":
       return `the image of ${refusal.width}×${refusal.height} pixels is too large to decode`;
   }
@@ -136,6 +145,7 @@ function refusalDescription(refusal: DecodeRefusal): string {
 export function decodeRefusal(structure: ImageFileStructure | null): DecodeRefusal | null {
   if (structure === null) return { reason: "notPngOrJpeg" };
   const { width, height } = structure.size;
+  if (structure.repeatedFrameHeader) return { reason: "damaged", kind: structure.kind };
   if (!structure.complete) return { reason: "cutOff", kind: structure.kind };
   if (width * height > MAX_DECODED_PIXELS) return { reason: "tooManyPixels", width, height };
   return null;

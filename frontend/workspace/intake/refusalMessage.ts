@@ -7,6 +7,8 @@ export function refusalMessage(refusal: DecodeRefusal, language: Language): stri
   switch (refusal.reason) {
     case "tooManyPixels":
       return t.imageTooLarge.replace("{size}", `${refusal.width}×${refusal.height}`);
+    case "damaged":
+      return t.imageDamaged;
     case "notPngOrJpeg":
     case "cutOff":
       return t.imageNotPngOrJpeg;
