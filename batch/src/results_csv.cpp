@@ -1,12 +1,19 @@
 #include "results_csv.h"
 
+#include <string_view>
 #include <unordered_map>
 
 #include "format_number.h"
 
 namespace quorvel::batch {
 
-std::string csv_field(const std::string& text) {
+std::string csv_field(const std::string& raw) {
+  // A spreadsheet opening the table would run a cell starting with one of these as a formula
+  // (a label or file name such as "=HYPERLINK(...)"); the apostrophe makes it text. Numbers
+  // never pass through here, so a negative number stays a number.
+  const bool formula_like =
+      !raw.empty() && std::string_view("=+-@\t\r").find(raw[0]) != std::string_view::npos;
+  const std::string text = formula_like ? "'" + raw : raw;
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (const char c : text) {

@@ -15,7 +15,10 @@ namespace quorvel::batch {
 // The byte-order mark that starts the file, so that spreadsheet programs read it as UTF-8.
 inline constexpr const char* kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-std::string csv_field(const std::string& text);
+// A text cell (file name, label, group): one that a spreadsheet would take for a formula gets a
+// leading apostrophe, then it is quoted when it holds a comma, a quote or a line break. The
+// window's CSV files write text cells by the same rule.
+std::string csv_field(const std::string& raw);
 
 // The header line, ending in a line feed.
 std::string csv_header(bool od_mode);

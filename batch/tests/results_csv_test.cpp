@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace quorvel::batch {
 namespace {
@@ -54,6 +56,21 @@ TEST(ResultsCsv, QuotesOnlyFieldsThatNeedIt) {
   EXPECT_EQ(csv_field("say \"hi\""), "\"say \"\"hi\"\"\"");
   EXPECT_EQ(csv_field("two\nlines"), "\"two\nlines\"");
   EXPECT_EQ(csv_field("cr\r"), "\"cr\r\"");
+}
+
+// The same table of cells is read by the window's tests: both write a cell alike.
+TEST(ResultsCsv, TextCellsThatASpreadsheetWouldRunAreNeutralised) {
+  std::ifstream file(std::string(QUORVEL_REPOSITORY) + "/testdata/csv-cells.json");
+  const nlohmann::json table = nlohmann::json::parse(file);
+  ASSERT_GT(table["cells"].size(), 10u);
+  for (const auto& entry : table["cells"]) {
+    EXPECT_EQ(csv_field(entry["text"].get<std::string>()), entry["cell"].get<std::string>())
+        << entry["text"];
+  }
+  // In a line: the label, group and file name are text; the negative CTCF stays a number.
+  const std::vector<Roi> rois = {{1, 10, 10, 3, RoiType::kSample, "=1+1", "@g"}};
+  EXPECT_EQ(csv_lines("-a.png", rois, {result(1, 150)}, false),
+            "'-a.png,1,'=1+1,'@g,sample,50,150,1450,200,150,100,1450,-4350,12.5\n");
 }
 
 }  // namespace

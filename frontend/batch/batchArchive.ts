@@ -7,7 +7,7 @@ import type { QuantMode } from "../engine-facade/types";
 import { groupsCsvText } from "../experiment/groupsCsv";
 import { summarizeGroups } from "../experiment/groupSummary";
 import type { MeasuredQuantity } from "../experiment/measuredQuantity";
-import { csvField } from "../results/csvText";
+import { csvTextCell } from "../results/csvCell";
 import { csvFileBytes } from "../results/csvFile";
 import { pairedRows, tidyCsvText } from "./batchCsv";
 import type { MeasuredFile } from "./batchRunner";
@@ -58,7 +58,9 @@ export function archiveEntries(input: ArchiveInput): Map<string, Uint8Array> {
   }
 
   if (input.failures.length > 0) {
-    const lines = input.failures.map(({ name, reason }) => `${csvField(name)},${csvField(reason)}`);
+    const lines = input.failures.map(
+      ({ name, reason }) => `${csvTextCell(name)},${csvTextCell(reason)}`,
+    );
     entries.set(FAILURES_NAME, csvFileBytes(["File,Reason", ...lines].join("\n")));
   }
   return entries;

@@ -4,7 +4,8 @@
 // holds. Every line ends in a line feed, as the command-line program writes it.
 import type { QuantMode, Roi, RoiResult } from "../engine-facade/types";
 import type { ExperimentRow } from "../experiment/types";
-import { csvField, csvText } from "../results/csvText";
+import { csvTextCell } from "../results/csvCell";
+import { csvText } from "../results/csvText";
 
 const NO_LABELS: ReadonlyMap<number, string> = new Map();
 
@@ -39,11 +40,16 @@ export function tidyLines(image: TidyImage, quantMode: QuantMode): string {
     NO_LABELS,
     quantMode,
   ).split("\n");
-  const file = csvField(image.name);
+  const file = csvTextCell(image.name);
   return rows
     .map(({ roi }, index) => {
       const fields = measured[index]!.split(",");
-      const leading = [file, String(roi.id), csvField(roi.label ?? ""), csvField(roi.group ?? "")];
+      const leading = [
+        file,
+        String(roi.id),
+        csvTextCell(roi.label ?? ""),
+        csvTextCell(roi.group ?? ""),
+      ];
       return [...leading, ...fields.slice(1)].join(",") + "\n";
     })
     .join("");

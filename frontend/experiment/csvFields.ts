@@ -1,5 +1,5 @@
-// Fields of the experiment's CSV files. Text fields are quoted by the analysis CSV's own rule
-// (`csvField` of results/csvText.ts), so the three files cannot quote differently.
+// Fields of the experiment's CSV files. Text fields are written by the one CSV cell rule
+// (`csvTextCell` of results/csvCell.ts), so the files cannot write a cell differently.
 import { formatNumber } from "../results/formatNumber";
 
 /** A result number in the result format, or an empty field (read as missing by R and pandas). */

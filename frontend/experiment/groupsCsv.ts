@@ -1,5 +1,5 @@
 // "quorvel-groups.csv": one line per group with every summary column and the comparison with the reference.
-import { csvField } from "../results/csvText";
+import { csvTextCell } from "../results/csvCell";
 import { csvLines, numberField } from "./csvFields";
 import type { GroupSummaryTable } from "./groupSummary";
 import { QUANTITY_HEADER } from "./measuredQuantity";
@@ -48,7 +48,7 @@ export function pValueField(p: number | null): string {
 export function groupsCsvText(table: GroupSummaryTable): string {
   const quantity = QUANTITY_HEADER[table.quantity];
   const lines = table.groups.map(({ name, statistics: s, saturatedCount, comparison: c }) => [
-    csvField(name),
+    csvTextCell(name),
     quantity,
     String(s.n),
     numberField(s.mean),
@@ -60,7 +60,7 @@ export function groupsCsvText(table: GroupSummaryTable): string {
     numberField(s.min),
     numberField(s.max),
     String(saturatedCount),
-    csvField(table.reference ?? ""),
+    csvTextCell(table.reference ?? ""),
     numberField(c.foldChange),
     numberField(c.t),
     numberField(c.degreesOfFreedom),

@@ -5,7 +5,8 @@
 // its Label column: then each of its fields is a number or the type word, never quoted, so its lines
 // split at every comma. The two files can therefore never disagree on a column or a digit.
 import type { QuantMode } from "../engine-facade/types";
-import { csvField, csvText } from "../results/csvText";
+import { csvTextCell } from "../results/csvCell";
+import { csvText } from "../results/csvText";
 import { csvLines, numberField } from "./csvFields";
 import type { SampleAmount } from "./standardCurve";
 import type { ExperimentRow } from "./types";
@@ -33,13 +34,15 @@ function amountField(amount: number | undefined): string {
 function interpolationFields(sample: SampleAmount | undefined): [string, string] {
   if (!sample) return ["", ""];
   if (sample.unavailable === "outside-curve") return ["", "beyond-curve"];
+  if (sample.unavailable === "ec50-outside-standards") return ["", "ec50-outside-standards"];
   return [numberField(sample.amount), sample.position ?? ""];
 }
 
 /**
  * Lines in ROI list order. With sample amounts read from a standard curve, two more columns follow:
  * InterpolatedAmount and Interpolation ("within", "below" or "above" the standards' amounts, or
- * "beyond-curve" where a logistic curve never reaches the value); both are empty for standards.
+ * "beyond-curve" where a logistic curve never reaches the value, "ec50-outside-standards" where a
+ * logistic curve reads no amounts); both are empty for standards.
  */
 export function roisCsvText(
   rows: readonly ExperimentRow[],
@@ -59,8 +62,8 @@ export function roisCsvText(
   ];
   const lines = rows.map(({ roi }, index) => [
     String(roi.id),
-    csvField(roi.label ?? ""),
-    csvField(roi.group ?? ""),
+    csvTextCell(roi.label ?? ""),
+    csvTextCell(roi.group ?? ""),
     roi.type,
     amountField(roi.amount),
     ...measured.lines[index]!,

@@ -111,6 +111,13 @@ describe("csvText", () => {
     expect(lines[1]).toMatch(/^1,"x,""y""",sample,/);
     expect(lines.slice(2).join("\n")).toMatch(/^2,"B\n2",sample,/);
   });
+
+  it("neutralises a label a spreadsheet would run, and leaves a negative number a number", () => {
+    const labels = labelMapOf([{ id: 1, label: "=1+1" }]);
+    const [, line] = csvText([resultRow({ id: 1, ctcf: -3.5 })], labels, "grayscale").split("\n");
+    expect(line).toMatch(/^1,'=1\+1,sample,/);
+    expect(line).toMatch(/,-3\.5,[^,]*$/);
+  });
 });
 
 describe("csvFileBytes", () => {

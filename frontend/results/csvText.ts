@@ -1,10 +1,12 @@
 // The CSV text of the results: a fixed English header, one line per row, every number in the result format.
 import type { QuantMode, RoiResult } from "../engine-facade/types";
+import { csvTextCell } from "./csvCell";
 import { formatNumber } from "./formatNumber";
 import type { LabelMap } from "./labelMap";
 
 interface CsvColumn {
   header: string;
+  /** The field as written: text cells by the CSV cell rule, numbers as they are. */
   field(row: RoiResult, labels: LabelMap): string;
 }
 
@@ -14,7 +16,7 @@ const numberField = (pick: (row: RoiResult) => number) => (row: RoiResult) =>
 const roiColumn: CsvColumn = { header: "ROI", field: (row) => String(row.id) };
 const labelColumn: CsvColumn = {
   header: "Label",
-  field: (row, labels) => labels.get(row.id) ?? "",
+  field: (row, labels) => csvTextCell(labels.get(row.id) ?? ""),
 };
 const odColumn: CsvColumn = {
   header: "OD",
@@ -47,13 +49,6 @@ function columnsFor(labels: LabelMap, quantMode: QuantMode): CsvColumn[] {
   ];
 }
 
-// Grid labels never need quoting; a label that came from a hand-edited template could carry a comma,
-// quote or line break, and written bare it would shift every later field of its line. The
-// experiment's files (labels, group names) quote by the same rule.
-export function csvField(text: string): string {
-  return /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
-}
-
 /** Header and one line per row, joined by line feeds, with no line feed after the last line. */
 export function csvText(
   rows: readonly RoiResult[],
@@ -62,7 +57,6 @@ export function csvText(
 ): string {
   const columns = columnsFor(labels, quantMode);
   const lines = [columns.map((column) => column.header).join(",")];
-  for (const row of rows)
-    lines.push(columns.map((column) => csvField(column.field(row, labels))).join(","));
+  for (const row of rows) lines.push(columns.map((column) => column.field(row, labels)).join(","));
   return lines.join("\n");
 }
