@@ -21,9 +21,18 @@ const RANGE_KEYWORDS: ReadonlySet<string> = new Set([
   "maxLength",
 ]);
 
+/**
+ * More values (numbers, strings, lists and objects, each counted) than any analysis file holds: at
+ * most 65 536 ROIs, result rows and group summaries of a few dozen values each. Past this the
+ * checks below would cost seconds and gigabytes (6 million numbers: 16 s, 3.3 GB) before refusing.
+ */
+export const MAX_DOCUMENT_VALUES = 4_000_000;
+
 /** Null when the document may be used; it is then an AnalysisDocument. */
 export function documentRefusal(document: unknown): DocumentRefusal | null {
-  const notFinite = nonFiniteNumberPath(document);
+  const counted = countedValues(document);
+  if (counted.tooMany) return refuse("absurdValues", `/: more than ${MAX_DOCUMENT_VALUES} values`);
+  const notFinite = counted.anyNonFinite ? nonFiniteNumberPath(document) : null;
   if (notFinite !== null)
     return refuse("absurdValues", `${notFinite}: a number too large to represent`);
   if (!validate(document)) {
@@ -36,6 +45,28 @@ export function documentRefusal(document: unknown): DocumentRefusal | null {
     );
   }
   return valueRefusal(document as AnalysisDocument);
+}
+
+/**
+ * Counts the values up to the limit, and sees whether any number is not finite; cheap, since it
+ * keeps no paths. Iterative, so that deeply nested input cannot exhaust the stack.
+ */
+function countedValues(root: unknown): { tooMany: boolean; anyNonFinite: boolean } {
+  const pending: unknown[] = [root];
+  let count = 1;
+  let anyNonFinite = false;
+  while (pending.length > 0) {
+    const value = pending.pop();
+    if (typeof value === "number") anyNonFinite ||= !Number.isFinite(value);
+    else if (typeof value === "object" && value !== null) {
+      const children = Array.isArray(value) ? (value as unknown[]) : Object.values(value);
+      // Counted before they are taken on: a list of millions is refused at once.
+      count += children.length;
+      if (count > MAX_DOCUMENT_VALUES) return { tooMany: true, anyNonFinite };
+      for (const child of children) pending.push(child);
+    }
+  }
+  return { tooMany: false, anyNonFinite };
 }
 
 /**

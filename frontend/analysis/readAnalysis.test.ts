@@ -253,3 +253,19 @@ test("deeply nested JSON is refused without exhausting the stack", async () => {
   expect(outcome.ok).toBe(false);
   if (!outcome.ok) expect(["invalidStructure", "notJson"]).toContain(outcome.reason);
 });
+
+test(
+  "a file of millions of values is refused before the checks that would exhaust memory",
+  async () => {
+    // Spread over many lists, so that no single list gives the count away at once.
+    const lists = Array.from({ length: 6 }, () => `[${"0,".repeat(999_999)}0]`);
+    const text = `{"format":"quorvel-analysis","formatVersion":"1.0","x":[${lists.join(",")}]}`;
+    const outcome = await readAnalysis(utf8(text));
+    expect(outcome).toEqual({
+      ok: false,
+      reason: "absurdValues",
+      detail: "/: more than 4000000 values",
+    });
+  },
+  LARGE_FILE_TIMEOUT_MS,
+);
