@@ -42,6 +42,11 @@ describe("fitLogistic against drc's published ryegrass fit", () => {
   const fit = fitLogistic(RYEGRASS)!;
   const parameters = fit.parameters as LogisticParameters;
 
+  it("converges, and stops once it has", () => {
+    expect(fit.converged).toBe(true);
+    expect(fit.iterations).toBeLessThan(100);
+  });
+
   it("finds the same four parameters", () => {
     // drc stops its optimiser at a relative change of 1e-7 in the residual sum, so the fifth printed
     // digit may differ by one unit; 1e-5 relative is well inside that.
@@ -109,5 +114,20 @@ describe("the logistic curve", () => {
     expect(fitted.ec50).toBeCloseTo(4, 6);
     expect(fitted.hillSlope).toBeCloseTo(2, 6);
     expect(fit.rSquared).toBeCloseTo(1, 12);
+    expect(fit.converged).toBe(true);
+  });
+});
+
+describe("convergence", () => {
+  it.each([
+    // Uniform pseudo-random values without a dose–response; the solver runs off towards a step.
+    ["pure noise", [104.9, 102, 105.2, 105.8, 107.5, 107.3, 106.9, 104.5], false],
+    ["pure noise, another draw", [103.2, 109.1, 100.7, 106.4, 102, 108.8, 104.6, 102.5], false],
+  ] as const)("reports that a fit to %s did not converge", (_, values, converged) => {
+    const points = [0, 0.5, 1, 2, 4, 8, 16, 32].map((amount, index) => ({
+      amount,
+      value: values[index]!,
+    }));
+    expect(fitLogistic(points)?.converged ?? false).toBe(converged);
   });
 });

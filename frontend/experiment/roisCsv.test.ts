@@ -117,4 +117,31 @@ describe("roisCsvText", () => {
       ["3", "-2.5", "below"],
     ]);
   });
+
+  it("says why a logistic curve whose EC50 lies beyond the standards gives no amounts", () => {
+    // A rising curve with its midpoint at 100 (10 + 100 x / (x + 100)), standards up to 16 only.
+    const amounts = [0, 0.5, 1, 2, 4, 8, 16];
+    const standards = amounts.map((amount, index) =>
+      experimentRow(
+        { id: 10 + index, type: "standard", amount },
+        { corrected: 10 + (100 * amount) / (amount + 100) },
+      ),
+    );
+    const all = [...standards, experimentRow({ id: 1 }, { corrected: 12 })];
+    const outcome = fitStandardCurve(
+      standards.map(({ roi, result }) => ({
+        id: roi.id,
+        amount: roi.amount!,
+        value: result.corrected,
+      })),
+      "four-parameter-logistic",
+    );
+    if (!outcome.ok) throw new Error(outcome.reason);
+    const text = roisCsvText(all, "grayscale", interpolateSamples(all, "signal", outcome.curve));
+    expect(readCsvRows(text).at(-1)).toMatchObject({
+      ROI: "1",
+      InterpolatedAmount: "",
+      Interpolation: "ec50-outside-standards",
+    });
+  });
 });

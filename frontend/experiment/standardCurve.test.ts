@@ -169,9 +169,14 @@ describe("how many standards each model needs", () => {
         "linear-through-origin",
       ).parameters,
     ).toEqual({ model: "linear-through-origin", slope: 58 / 20 });
+    // On the logistic's log-amount axis a blank lies infinitely far out: it does not extend the range.
     expect(
       fitted(logisticSeries([0, 0.5, 1, 3, 9, 27]), "four-parameter-logistic").amountRange,
-    ).toEqual({ min: 0, max: 27 });
+    ).toEqual({ min: 0.5, max: 27 });
+    expect(fitted(logisticSeries([0, 0.5, 1, 3, 9, 27]), "linear").amountRange).toEqual({
+      min: 0,
+      max: 27,
+    });
   });
 });
 
@@ -243,6 +248,56 @@ describe("reading amounts back", () => {
     expect(interpolateSamples(rows, "signal", curve)).toEqual([
       { id: 1, value: 500, amount: null, position: null, unavailable: "outside-curve" },
       { id: 2, value: 1, amount: null, position: null, unavailable: "outside-curve" },
+    ]);
+  });
+
+  it("flags a logistic amount below the smallest standard above 0 as extrapolated, blank or not", () => {
+    const curve = fitted(logisticSeries([0, 0.5, 1, 3, 9, 27]), "four-parameter-logistic");
+    const rows = [
+      experimentRow({ id: 1 }, { corrected: logisticValue(rising, 0.25) }),
+      experimentRow({ id: 2 }, { corrected: logisticValue(rising, 2) }),
+    ];
+    expect(interpolateSamples(rows, "signal", curve).map((sample) => sample.position)).toEqual([
+      "below",
+      "within",
+    ]);
+  });
+});
+
+describe("logistic fits that give no amounts", () => {
+  it("gives no curve for a fit that does not converge: standards of pure noise", () => {
+    // Uniform pseudo-random values, no dose–response: the fit runs off towards a step or a plane.
+    const noise = [104.9, 102, 105.2, 105.8, 107.5, 107.3, 106.9, 104.5];
+    const points = standards(
+      noise.map((value, index) => [[0, 0.5, 1, 2, 4, 8, 16, 32][index]!, value]),
+    );
+    expect(fitStandardCurve(points, "four-parameter-logistic")).toEqual({
+      ok: false,
+      reason: "no-fit",
+    });
+  });
+
+  it("shows a curve whose EC50 lies beyond the standards, but reads no amounts from it", () => {
+    // Standards up to 16 on a curve whose midpoint is at 100: only its lower flank is measured.
+    const lowerFlank: LogisticParameters = { ...rising, ec50: 100, hillSlope: 1 };
+    const points = standards(
+      [0, 0.5, 1, 2, 4, 8, 16].map((amount) => [amount, logisticValue(lowerFlank, amount)]),
+    );
+    const curve = fitted(points, "four-parameter-logistic");
+    expect(curve.amountsWithheld).toBe("ec50-outside-standards");
+    const rows = [
+      experimentRow({ id: 1 }, { corrected: logisticValue(lowerFlank, 4) }),
+      experimentRow({ id: 2 }, { od: 0.5 }),
+    ];
+    expect(interpolateSamples(rows, "signal", curve)).toEqual([
+      {
+        id: 1,
+        value: logisticValue(lowerFlank, 4),
+        amount: null,
+        position: null,
+        unavailable: "ec50-outside-standards",
+      },
+      { id: 2, value: 40, amount: null, position: null, unavailable: "ec50-outside-standards" },
     ]);
   });
 });

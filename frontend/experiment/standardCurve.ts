@@ -10,6 +10,12 @@
 // Amounts of 0 are valid (a blank standard) for every model. A negative amount cannot be a quantity
 // of protein and is most likely a typing slip, so it stops the fit and names the ROIs to correct
 // rather than bending the curve.
+//
+// The logistic curve lives on the logarithm of the amount, where a blank lies infinitely far to the
+// left: it pins the lower asymptote but says nothing of where the curve starts to rise, so for this
+// model the trusted range starts at the smallest standard above 0. A logistic fit that did not
+// converge gives no curve at all; one whose EC50 lies outside the standards' range is shown, but
+// gives no amounts: its standards cover only one flank of the curve, and the other is a guess.
 import type { CurveFit, CurveModel, CurveParameters, CurvePoint } from "./curveTypes";
 import { fitLogistic, logisticAmount, logisticValue } from "./fourParameterLogistic";
 import { fitLine, fitLineThroughOrigin } from "./linearFits";
@@ -63,14 +69,19 @@ export type CurveRefusal =
   | { reason: "negative-amount"; ids: number[] }
   /** All standards measured the same value, or the best line is level: no amount can be read back. */
   | { reason: "flat-response" }
-  /** The logistic fit ended without a usable curve. */
+  /** The logistic fit ended without a usable curve, or did not converge. */
   | { reason: "no-fit" };
 
 export interface StandardCurve extends CurveFit {
   model: CurveModel;
   points: StandardPoint[];
-  /** The lowest and highest standard amount: interpolation is trusted between them. */
+  /**
+   * The lowest and highest standard amount: interpolation is trusted between them. For the logistic
+   * model the lowest is the smallest amount above 0 (blanks do not extend the range).
+   */
   amountRange: { min: number; max: number };
+  /** Why no amounts are read from this curve, when none are. */
+  amountsWithheld?: "ec50-outside-standards";
 }
 
 export type StandardCurveOutcome =
@@ -86,7 +97,8 @@ function differentAmounts(points: readonly CurvePoint[], model: CurveModel): num
 function fitModel(points: readonly CurvePoint[], model: CurveModel): CurveFit | CurveRefusal {
   if (model === "four-parameter-logistic") {
     if (new Set(points.map((point) => point.value)).size < 2) return { reason: "flat-response" };
-    return fitLogistic(points) ?? { reason: "no-fit" };
+    const fit = fitLogistic(points);
+    return fit?.converged ? fit : { reason: "no-fit" };
   }
   const outcome = model === "linear" ? fitLine(points) : fitLineThroughOrigin(points);
   if (outcome.ok) return outcome.fit;
@@ -120,16 +132,28 @@ export function fitStandardCurve(
 
   const fit = fitModel(points, model);
   if ("reason" in fit) return { ok: false, ...fit };
-  const allAmounts = points.map((point) => point.amount);
-  return {
-    ok: true,
-    curve: {
-      ...fit,
-      model,
-      points: [...points],
-      amountRange: { min: Math.min(...allAmounts), max: Math.max(...allAmounts) },
-    },
+  const amountRange = trustedRange(points, model);
+  const curve: StandardCurve = {
+    parameters: fit.parameters,
+    rSquared: fit.rSquared,
+    residualStandardError: fit.residualStandardError,
+    model,
+    points: [...points],
+    amountRange,
   };
+  if (
+    fit.parameters.model === "four-parameter-logistic" &&
+    !(fit.parameters.ec50 >= amountRange.min && fit.parameters.ec50 <= amountRange.max)
+  )
+    curve.amountsWithheld = "ec50-outside-standards";
+  return { ok: true, curve };
+}
+
+function trustedRange(points: readonly CurvePoint[], model: CurveModel) {
+  const amounts = points.map((point) => point.amount);
+  const lower =
+    model === "four-parameter-logistic" ? amounts.filter((amount) => amount > 0) : amounts;
+  return { min: Math.min(...lower), max: Math.max(...amounts) };
 }
 
 /** The curve's value at an amount, for drawing it. */
@@ -170,8 +194,11 @@ export interface SampleAmount {
   amount: number | null;
   /** Where the amount lies against the standards' amounts; null without an amount. */
   position: RangePosition | null;
-  /** Why the amount is null: no value, or a value the curve never reaches (beyond a 4PL asymptote). */
-  unavailable?: "no-value" | "outside-curve";
+  /**
+   * Why the amount is null: no value, a value the curve never reaches (beyond a 4PL asymptote), or a
+   * curve that reads no amounts (see StandardCurve.amountsWithheld).
+   */
+  unavailable?: "no-value" | "outside-curve" | "ec50-outside-standards";
 }
 
 /** The interpolated amount of every sample ROI, in ROI list order. */
@@ -186,6 +213,14 @@ export function interpolateSamples(
       const value = measuredValue(result, quantity);
       if (value === undefined)
         return { id: roi.id, value: null, amount: null, position: null, unavailable: "no-value" };
+      if (curve.amountsWithheld)
+        return {
+          id: roi.id,
+          value,
+          amount: null,
+          position: null,
+          unavailable: curve.amountsWithheld,
+        };
       const amount = curveAmount(curve.parameters, value);
       if (amount === null)
         return { id: roi.id, value, amount: null, position: null, unavailable: "outside-curve" };

@@ -184,4 +184,19 @@ describe("standard curve", () => {
     expect(headers).toContain("Interpolated amount (ng)");
     expect(section().querySelector("svg")!.textContent).toContain("Amount (ng)");
   });
+
+  it("with 4PL standards on one flank of the curve only: the fit, a note why, and no amounts", () => {
+    // A rising curve with its midpoint at 100, standards up to 16 only.
+    const [bottom, top, ec50, hill] = [10, 110, 100, 1];
+    const members = [0, 0.5, 1, 2, 4, 8, 16].map((amount, i) =>
+      standard(i + 1, amount, bottom + (top - bottom) / (1 + (ec50 / amount) ** hill)),
+    );
+    show([...members, sample(20, 15)]);
+    chooseModel("4PL");
+    expect(fit().map(([name]) => name)).toContain("EC50");
+    expect(notes()).toEqual([
+      expect.stringMatching(/^The 4PL curve's EC50 lies outside the standards' amounts/),
+    ]);
+    expect(samples()).toEqual([["#20", "—", "15", "not read (EC50 outside)"]]);
+  });
 });

@@ -222,6 +222,7 @@ function CurveNotes({ curve, model, standards, rois }: CurveNotesProps) {
         break;
     }
   }
+  if (curve?.ok && curve.curve.amountsWithheld) notes.push(t.ec50OutsideStandards);
   if (standards.withoutAmount.length > 0)
     notes.push(labelled(t.withoutAmount, names(standards.withoutAmount), language));
 
@@ -278,6 +279,11 @@ interface SamplesTableProps {
 }
 
 const POSITION_TEXT = { below: "belowRange", above: "aboveRange" } as const;
+const MISSING_AMOUNT_TEXT = {
+  "no-value": "reasonNoValues",
+  "outside-curve": "beyondCurve",
+  "ec50-outside-standards": "amountWithheld",
+} as const;
 
 /** Every sample's amount read from the curve; amounts outside the standards' range are marked. */
 function SamplesTable({ rows, samples, quantityName, amountHeader }: SamplesTableProps) {
@@ -342,8 +348,7 @@ function sampleAmountText(
   sample: SampleAmount,
   t: Readonly<Record<ExperimentTextKey, string>>,
 ): string {
-  if (sample.amount === null)
-    return sample.unavailable === "outside-curve" ? t.beyondCurve : t.reasonNoValues;
+  if (sample.amount === null) return t[MISSING_AMOUNT_TEXT[sample.unavailable ?? "no-value"]];
   const amount = formatNumber(sample.amount);
   if (sample.position === "below" || sample.position === "above")
     return `${amount} (${t[POSITION_TEXT[sample.position]]})`;

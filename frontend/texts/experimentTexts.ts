@@ -122,6 +122,9 @@ const zhTW = {
   belowRange: "低於標準範圍",
   aboveRange: "高於標準範圍",
   beyondCurve: "超出曲線",
+  ec50OutsideStandards:
+    "4PL 曲線的 EC50 落在標準品含量範圍之外：標準品只涵蓋曲線的一側，另一側是推測的，因此不推算樣本含量。請補上涵蓋曲線中段的標準品，或改用直線。",
+  amountWithheld: "未推算（EC50 超出範圍）",
 } as const;
 
 export type ExperimentTextKey = keyof typeof zhTW;
@@ -252,6 +255,9 @@ const en: Record<ExperimentTextKey, string> = {
   belowRange: "below standards",
   aboveRange: "above standards",
   beyondCurve: "beyond the curve",
+  ec50OutsideStandards:
+    "The 4PL curve's EC50 lies outside the standards' amounts: they cover only one flank of the curve and the other is a guess, so no sample amounts are read from it. Add standards around the middle of the curve, or use a line.",
+  amountWithheld: "not read (EC50 outside)",
 };
 
 export const experimentTexts: TextTable<ExperimentTextKey> = { "zh-TW": zhTW, en };
