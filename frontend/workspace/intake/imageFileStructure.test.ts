@@ -127,6 +127,22 @@ describe("image file structure", () => {
     expect(decodeRefusal(structure)).toEqual({ reason: "damaged", kind: "jpeg" });
   });
 
+  it.each([
+    ["as many restarts as its interval asks for", 16, false],
+    ["fewer restarts than its interval asks for: its data ends early", 64, true],
+  ])("a JPEG scan with %s", (_name, width, short) => {
+    // One restart marker in the scan; an interval of one unit: 16 px wide needs one, 64 px seven.
+    const file = jpeg(width, 8);
+    const withInterval = Uint8Array.from([
+      ...file.slice(0, 2),
+      ...segment(0xdd, [0, 1]),
+      ...file.slice(2),
+    ]);
+    const structure = imageFileStructure(withInterval);
+    expect(structure?.complete).toBe(!short);
+    expect(decodeRefusal(structure)).toEqual(short ? { reason: "damaged", kind: "jpeg" } : null);
+  });
+
   it("reads the bytes of a base64 data URI only", () => {
     const bytes = png(5000, 3000);
     const url = `data:image/png;base64,${btoa(String.fromCharCode(...bytes))}`;

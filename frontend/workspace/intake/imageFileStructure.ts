@@ -24,6 +24,12 @@ export interface ImageFileStructure {
    * decoder sizes its buffers; a file with two frames cannot be decoded as one image anyway.
    */
   repeatedFrameHeader?: true;
+  /**
+   * A JPEG scan with fewer restart markers than its restart interval asks for: its data ends
+   * early, and the platform would fill the rest with made-up pixels. (Only files with restart
+   * markers show this without decoding; the platform's decoder does not report damaged data.)
+   */
+  shortScan?: true;
 }
 
 /** The structure of a PNG or JPEG file, or null for bytes of another kind (left to the platform). */
@@ -61,10 +67,38 @@ const isRestart = (marker: number) => marker >= 0xd0 && marker <= 0xd7;
 // conditioning) share the range but do not.
 const isFrame = (marker: number) =>
   marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc;
+const DRI = 0xdd;
+
+interface Frame {
+  width: number;
+  height: number;
+  /** Sampling factors by component id. */
+  sampling: Map<number, { h: number; v: number }>;
+}
+
+/**
+ * Minimum coded units of a scan over the given components: for one component its 8 × 8 blocks,
+ * for several the blocks of the largest sampling factors.
+ */
+function scanUnits(frame: Frame, components: number[]): number {
+  const all = [...frame.sampling.values()];
+  const hMax = Math.max(1, ...all.map((s) => s.h));
+  const vMax = Math.max(1, ...all.map((s) => s.v));
+  if (components.length !== 1) {
+    return Math.ceil(frame.width / (8 * hMax)) * Math.ceil(frame.height / (8 * vMax));
+  }
+  const own = frame.sampling.get(components[0]!) ?? { h: hMax, v: vMax };
+  return (
+    Math.ceil(Math.ceil((frame.width * own.h) / hMax) / 8) *
+    Math.ceil(Math.ceil((frame.height * own.v) / vMax) / 8)
+  );
+}
 
 function jpegStructure(bytes: Uint8Array): ImageFileStructure | null {
   if (bytes.length < 3 || bytes[0] !== 0xff || bytes[1] !== SOI || bytes[2] !== 0xff) return null;
   let size: DeclaredSize | null = null;
+  let frame: Frame | null = null;
+  let restartInterval = 0;
   let at = 2;
   for (;;) {
     // A marker: 0xFF (any number of fill bytes) and a code.
@@ -83,16 +117,34 @@ function jpegStructure(bytes: Uint8Array): ImageFileStructure | null {
         height: (bytes[at + 3]! << 8) | bytes[at + 4]!,
         width: (bytes[at + 5]! << 8) | bytes[at + 6]!,
       };
+      const sampling = new Map<number, { h: number; v: number }>();
+      for (let c = 0, p = at + 8; c < (bytes[at + 7] ?? 0) && p + 1 < bytes.length; c++, p += 3)
+        sampling.set(bytes[p]!, { h: bytes[p + 1]! >> 4, v: bytes[p + 1]! & 15 });
+      frame = { ...size, sampling };
+    }
+    if (marker === DRI && at + 4 <= bytes.length)
+      restartInterval = (bytes[at + 2]! << 8) | bytes[at + 3]!;
+    const scanComponents: number[] = [];
+    if (marker === SOS) {
+      for (let c = 0, p = at + 3; c < (bytes[at + 2] ?? 0) && p < bytes.length; c++, p += 2)
+        scanComponents.push(bytes[p]!);
     }
     at += length;
     if (marker === SOS) {
       // Entropy-coded data runs to the next marker that is neither a stuffed 0xFF nor a restart.
+      let restarts = 0;
       while (
         at + 1 < bytes.length &&
         !(bytes[at] === 0xff && bytes[at + 1] !== 0 && !isRestart(bytes[at + 1]!))
-      )
+      ) {
+        if (bytes[at] === 0xff && isRestart(bytes[at + 1]!)) restarts++;
         at++;
+      }
       if (at + 1 >= bytes.length) break;
+      if (size && frame && restartInterval > 0) {
+        const expected = Math.ceil(scanUnits(frame, scanComponents) / restartInterval) - 1;
+        if (restarts < expected) return { kind: "jpeg", size, complete: false, shortScan: true };
+      }
     }
     if (at >= bytes.length) break;
   }
@@ -145,7 +197,8 @@ function refusalDescription(refusal: DecodeRefusal): string {
 export function decodeRefusal(structure: ImageFileStructure | null): DecodeRefusal | null {
   if (structure === null) return { reason: "notPngOrJpeg" };
   const { width, height } = structure.size;
-  if (structure.repeatedFrameHeader) return { reason: "damaged", kind: structure.kind };
+  if (structure.repeatedFrameHeader || structure.shortScan)
+    return { reason: "damaged", kind: structure.kind };
   if (!structure.complete) return { reason: "cutOff", kind: structure.kind };
   if (width * height > MAX_DECODED_PIXELS) return { reason: "tooManyPixels", width, height };
   return null;
