@@ -6,6 +6,7 @@
 #include "array/heap_sort.h"
 #include "array/lattice_search.h"
 #include "array/reduce.h"
+#include "grayscale/eight_bit_view.h"
 
 namespace tw {
 namespace {
@@ -77,6 +78,20 @@ FoundArray find_array(const uint8_t* gray, uint32_t width, uint32_t height) {
     if (!array.ok || array.rows != 0) return array;
   }
   return FoundArray{true};
+}
+
+FoundArray find_array(const uint16_t* gray, uint32_t width, uint32_t height, uint32_t ceiling) {
+  WorkBuffer<uint8_t> levels(uint64_t{width} * height);
+  if (levels.size() != 0 && !levels.ok()) return FoundArray{};
+  to_eight_bits(gray, levels.size(), ceiling, levels.data());
+  FoundArray array = find_array(levels.data(), width, height);
+  // Scores and their threshold back in the image's own units.
+  const double scale = static_cast<double>(ceiling) / 255.0;
+  array.threshold *= scale;
+  for (uint64_t k = 0; k < uint64_t{array.rows} * array.columns; ++k) {
+    array.nodes[k].score = static_cast<float>(static_cast<double>(array.nodes[k].score) * scale);
+  }
+  return array;
 }
 
 }  // namespace tw

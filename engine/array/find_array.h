@@ -41,4 +41,10 @@ struct FoundArray {
 
 FoundArray find_array(const uint8_t* gray, uint32_t width, uint32_t height);
 
+// The array of a 16-bit image whose instrument reaches `ceiling`, found on its 8-bit view
+// (grayscale/eight_bit_view.h): the search's contrasts and limits are rules in 8-bit gray
+// levels. Positions, steps and radius are the view's; scores and the threshold are turned
+// back into the image's units (× ceiling ÷ 255 in binary64, scores then rounded to binary32).
+FoundArray find_array(const uint16_t* gray, uint32_t width, uint32_t height, uint32_t ceiling);
+
 }  // namespace tw

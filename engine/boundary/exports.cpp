@@ -36,6 +36,51 @@ bool blocks_overlap(uint32_t a, uint64_t a_length, uint32_t b, uint64_t b_length
   return uint64_t{a} < uint64_t{b} + b_length && uint64_t{b} < uint64_t{a} + a_length;
 }
 
+// A gray image argument of either depth: 8-bit images are one byte a pixel with the ceiling
+// 255; 16-bit images two bytes a pixel, little-endian, with the instrument's ceiling, which
+// must be 1 to 65535.
+template <typename Pixel>
+struct GrayArg {
+  uint32_t pointer, length, width, height, ceiling;
+
+  uint64_t count() const { return pixels(width, height); }
+  bool ceiling_ok() const { return ceiling >= 1 && ceiling <= (sizeof(Pixel) == 1 ? 255 : 65535); }
+  // Present, of exactly width × height pixels, inside a block the caller holds.
+  bool ok() const {
+    return pointer != 0 && ceiling_ok() && length_is(length, sizeof(Pixel) * count()) &&
+           block_ok(pointer, length);
+  }
+};
+
+GrayArg<uint8_t> gray8(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height) {
+  return {gray, gray_length, width, height, 255};
+}
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "16-bit pixels travel little-endian");
+
+// The pixels of a checked argument. Blocks from tw_op_alloc are aligned for 16-bit values; a
+// pointer into the middle of one may not be, and is read from an aligned copy (one more
+// image of working memory; !ok() when it cannot be had).
+template <typename Pixel>
+class Pixels {
+ public:
+  explicit Pixels(const GrayArg<Pixel>& arg)
+      : copy_(arg.pointer % alignof(Pixel) != 0 ? arg.count() : 0) {
+    if (copy_.size() == 0) {
+      data_ = reinterpret_cast<const Pixel*>(at(arg.pointer));
+    } else if (copy_.ok()) {
+      __builtin_memcpy(copy_.data(), at(arg.pointer), arg.length);
+      data_ = copy_.data();
+    }
+  }
+  bool ok() const { return data_ != nullptr; }
+  const Pixel* data() const { return data_; }
+
+ private:
+  WorkBuffer<Pixel> copy_;
+  const Pixel* data_ = nullptr;
+};
+
 TW_BODY int64_t version_body(uint32_t out) {
   if (!block_ok(out, 4)) return 0;
   records::write_u32(at(out), kEngineVersion);
@@ -61,11 +106,12 @@ TW_BODY int64_t gray_body(uint32_t rgba, uint32_t rgba_length, uint32_t width, u
   return static_cast<int64_t>(count);
 }
 
-TW_BODY int64_t polarity_body(uint32_t gray, uint32_t gray_length, uint32_t width,
-                              uint32_t height) {
-  if (gray == 0 || width == 0 || height == 0) return 0;
-  if (!length_is(gray_length, pixels(width, height)) || !block_ok(gray, gray_length)) return 0;
-  return wire::polarity_code(image_polarity(at(gray), width, height));
+template <typename Pixel>
+TW_BODY int64_t polarity_body(const GrayArg<Pixel>& gray) {
+  if (gray.width == 0 || gray.height == 0 || !gray.ok()) return 0;
+  const Pixels<Pixel> values(gray);
+  if (!values.ok()) return kCallFailed;
+  return wire::polarity_code(image_polarity(values.data(), gray.width, gray.height));
 }
 
 }  // namespace
@@ -99,7 +145,7 @@ uint32_t tw_op_g(uint32_t rgba, uint32_t rgba_length, uint32_t width, uint32_t h
 
 TW_EXPORT(tw_op_p)
 uint32_t tw_op_p(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height) {
-  return finish(polarity_body(gray, gray_length, width, height));
+  return finish(polarity_body(gray8(gray, gray_length, width, height)));
 }
 
 // ---- detection and thresholds: tw_op_d, tw_op_t ----------------------------------------
@@ -111,15 +157,27 @@ uint32_t tw_op_p(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t h
 namespace tw::boundary {
 namespace {
 
-TW_BODY int64_t detect_body(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
-                            uint32_t sensitivity_bits, uint32_t polarity, uint32_t method,
-                            uint32_t out, uint32_t out_capacity) {
+DotList detect_in(const uint8_t* values, const GrayArg<uint8_t>& gray, float sensitivity,
+                  Polarity polarity, ThresholdMethod method) {
+  return detect_dots(values, gray.width, gray.height, sensitivity, polarity, method);
+}
+
+DotList detect_in(const uint16_t* values, const GrayArg<uint16_t>& gray, float sensitivity,
+                  Polarity polarity, ThresholdMethod method) {
+  return detect_dots(values, gray.width, gray.height, gray.ceiling, sensitivity, polarity, method);
+}
+
+template <typename Pixel>
+TW_BODY int64_t detect_body(const GrayArg<Pixel>& gray, uint32_t sensitivity_bits,
+                            uint32_t polarity, uint32_t method, uint32_t out,
+                            uint32_t out_capacity) {
   using namespace records;
-  if (gray == 0 || out == 0) return 0;
-  if (!length_is(gray_length, pixels(width, height)) || !block_ok(gray, gray_length)) return 0;
+  if (out == 0 || !gray.ok()) return 0;
+  const Pixels<Pixel> values(gray);
+  if (!values.ok()) return kCallFailed;
   const DotList found =
-      detect_dots(at(gray), width, height, f32_from_bits(sensitivity_bits),
-                  wire::polarity_from_code(polarity), wire::detection_method_from_code(method));
+      detect_in(values.data(), gray, f32_from_bits(sensitivity_bits),
+                wire::polarity_from_code(polarity), wire::detection_method_from_code(method));
   if (!found.ok) return kCallFailed;
   // A list that would not fit is withheld whole, never cut.
   const uint64_t answer_bytes = list_bytes(dot::kBytes, found.count);
@@ -170,8 +228,8 @@ TW_EXPORT(tw_op_d)
 uint32_t tw_op_d(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
                  uint32_t sensitivity_bits, uint32_t polarity, uint32_t method, uint32_t out,
                  uint32_t out_capacity) {
-  return finish(detect_body(gray, gray_length, width, height, sensitivity_bits, polarity, method,
-                            out, out_capacity));
+  return finish(detect_body(gray8(gray, gray_length, width, height), sensitivity_bits, polarity,
+                            method, out, out_capacity));
 }
 
 TW_EXPORT(tw_op_t) uint32_t tw_op_t(uint32_t gray, uint32_t gray_length, uint32_t method) {
@@ -225,14 +283,38 @@ void write_result(uint8_t* record, const RoiMeasurement& m) {
   }
 }
 
+bool measure_rois(const uint8_t* values, const GrayArg<uint8_t>& gray, const RoiSpec* rois,
+                  uint32_t count, const QuantOptions& options, const float* surface,
+                  RoiMeasurement* results) {
+  if (surface == nullptr) {
+    return quantify_rois(values, gray.width, gray.height, rois, count, options, results);
+  }
+  quantify_rois_on_surface(values, gray.width, gray.height, rois, count, options, surface,
+                           results);
+  return true;
+}
+
+bool measure_rois(const uint16_t* values, const GrayArg<uint16_t>& gray, const RoiSpec* rois,
+                  uint32_t count, const QuantOptions& options, const float* surface,
+                  RoiMeasurement* results) {
+  if (surface == nullptr) {
+    return quantify_rois(values, gray.width, gray.height, gray.ceiling, rois, count, options,
+                         results);
+  }
+  quantify_rois_on_surface(values, gray.width, gray.height, gray.ceiling, rois, count, options,
+                           surface, results);
+  return true;
+}
+
 // With `surface` (tw_op_qs) the rolling-ball surface is read from there instead of computed.
-TW_BODY int64_t quantify_body(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
-                              uint32_t rois, uint32_t rois_length, uint32_t settings,
-                              uint32_t settings_length, uint32_t polarity, uint32_t out,
-                              uint32_t out_capacity, const float* surface = nullptr) {
+template <typename Pixel>
+TW_BODY int64_t quantify_body(const GrayArg<Pixel>& gray, uint32_t rois, uint32_t rois_length,
+                              uint32_t settings, uint32_t settings_length, uint32_t polarity,
+                              uint32_t out, uint32_t out_capacity,
+                              const float* surface = nullptr) {
   using namespace records;
-  if (gray == 0 || rois == 0 || settings == 0 || out == 0) return 0;
-  if (!length_is(gray_length, pixels(width, height)) || !block_ok(gray, gray_length)) return 0;
+  if (gray.pointer == 0 || rois == 0 || settings == 0 || out == 0) return 0;
+  if (!gray.ok()) return 0;
   if (rois_length < kCountBytes || !block_ok(rois, rois_length)) return 0;
   if (settings_length < settings::kBytes || !block_ok(settings, settings_length)) return 0;
   const uint32_t count = read_u32(at(rois));
@@ -250,11 +332,9 @@ TW_BODY int64_t quantify_body(uint32_t gray, uint32_t gray_length, uint32_t widt
     roi_list[i] = read_roi(at(rois) + list_bytes(roi::kBytes, i));
   }
   const QuantOptions options = read_settings(at(settings), polarity);
-  if (surface != nullptr) {
-    quantify_rois_on_surface(at(gray), width, height, roi_list.data(), count, options, surface,
-                             results.data());
-  } else if (!quantify_rois(at(gray), width, height, roi_list.data(), count, options,
-                            results.data())) {
+  const Pixels<Pixel> values(gray);
+  if (!values.ok() ||
+      !measure_rois(values.data(), gray, roi_list.data(), count, options, surface, results.data())) {
     return kCallFailed;
   }
 
@@ -286,7 +366,7 @@ TW_EXPORT(tw_op_q)
 uint32_t tw_op_q(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
                  uint32_t rois, uint32_t rois_length, uint32_t settings, uint32_t settings_length,
                  uint32_t polarity, uint32_t out, uint32_t out_capacity) {
-  return finish(quantify_body(gray, gray_length, width, height, rois, rois_length, settings,
+  return finish(quantify_body(gray8(gray, gray_length, width, height), rois, rois_length, settings,
                               settings_length, polarity, out, out_capacity));
 }
 
@@ -304,14 +384,23 @@ namespace {
 
 // The ArrayRecord: a header and rows × columns node records; 0 × 0 (the header alone, all
 // zero) when the image shows no array, which is an answer, not a failure.
-TW_BODY int64_t array_body(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
-                           uint32_t out, uint32_t out_capacity) {
+FoundArray find_array_in(const uint8_t* values, const GrayArg<uint8_t>& gray) {
+  return find_array(values, gray.width, gray.height);
+}
+
+FoundArray find_array_in(const uint16_t* values, const GrayArg<uint16_t>& gray) {
+  return find_array(values, gray.width, gray.height, gray.ceiling);
+}
+
+template <typename Pixel>
+TW_BODY int64_t array_body(const GrayArg<Pixel>& gray, uint32_t out, uint32_t out_capacity) {
   using namespace records;
-  if (gray == 0 || out == 0) return 0;
-  if (!length_is(gray_length, pixels(width, height)) || !block_ok(gray, gray_length)) return 0;
+  if (out == 0 || !gray.ok()) return 0;
   // Nothing is searched when even the answer "no array" would not fit.
   if (out_capacity < array::kHeaderBytes || !block_ok(out, array::kHeaderBytes)) return 0;
-  const FoundArray found = find_array(at(gray), width, height);
+  const Pixels<Pixel> values(gray);
+  if (!values.ok()) return kCallFailed;
+  const FoundArray found = find_array_in(values.data(), gray);
   if (!found.ok) return kCallFailed;
   const uint64_t nodes = uint64_t{found.rows} * found.columns;
   const uint64_t answer_bytes = array::kHeaderBytes + uint64_t{array_node::kBytes} * nodes;
@@ -351,7 +440,7 @@ TW_BODY int64_t array_body(uint32_t gray, uint32_t gray_length, uint32_t width, 
 TW_EXPORT(tw_op_a)
 uint32_t tw_op_a(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height, uint32_t out,
                  uint32_t out_capacity) {
-  return finish(array_body(gray, gray_length, width, height, out, out_capacity));
+  return finish(array_body(gray8(gray, gray_length, width, height), out, out_capacity));
 }
 
 // ---- the rolling-ball surface kept by the caller: tw_op_s, tw_op_qs ----------------------
@@ -372,35 +461,45 @@ uint64_t surface_bytes(uint32_t width, uint32_t height) {
 
 // Computed aside and copied at the end, so that a call that runs out of working memory
 // writes nothing.
-TW_BODY int64_t surface_body(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
-                             uint32_t radius, uint32_t polarity, uint32_t out,
-                             uint32_t out_capacity) {
-  const uint64_t count = pixels(width, height);
-  if (gray == 0 || out == 0 || count == 0 || !length_is(gray_length, count)) return 0;
-  if (!block_ok(gray, gray_length)) return 0;
-  const uint64_t answer_bytes = surface_bytes(width, height);
+bool surface_of(const uint8_t* values, const GrayArg<uint8_t>& gray, uint32_t radius, bool invert,
+                float* surface) {
+  return rolling_ball_surface(values, gray.width, gray.height, radius, invert, surface);
+}
+
+bool surface_of(const uint16_t* values, const GrayArg<uint16_t>& gray, uint32_t radius,
+                bool invert, float* surface) {
+  return rolling_ball_surface(values, gray.width, gray.height, gray.ceiling, radius, invert,
+                              surface);
+}
+
+template <typename Pixel>
+TW_BODY int64_t surface_body(const GrayArg<Pixel>& gray, uint32_t radius, uint32_t polarity,
+                             uint32_t out, uint32_t out_capacity) {
+  const uint64_t count = gray.count();
+  if (out == 0 || count == 0 || !gray.ok()) return 0;
+  const uint64_t answer_bytes = surface_bytes(gray.width, gray.height);
   if (answer_bytes > out_capacity || !block_ok(out, answer_bytes)) return 0;
+  const Pixels<Pixel> values(gray);
   WorkBuffer<float> surface(count);
-  if (!surface.ok()) return kCallFailed;
+  if (!values.ok() || !surface.ok()) return kCallFailed;
   const bool invert = wire::polarity_from_code(polarity) == Polarity::kDarkOnLight;
-  if (!rolling_ball_surface(at(gray), width, height, radius, invert, surface.data())) {
-    return kCallFailed;
-  }
+  if (!surface_of(values.data(), gray, radius, invert, surface.data())) return kCallFailed;
   __builtin_memcpy(at(out), surface.data(), answer_bytes);
   return static_cast<int64_t>(answer_bytes);
 }
 
 // The surface must be there whenever the image has pixels (only the rolling-ball method reads
 // it). Everything else is tw_op_q's own checking.
-TW_BODY int64_t quantify_with_surface_body(uint32_t gray, uint32_t gray_length, uint32_t width,
-                                           uint32_t height, uint32_t rois, uint32_t rois_length,
-                                           uint32_t settings, uint32_t settings_length,
-                                           uint32_t polarity, uint32_t surface,
-                                           uint32_t surface_length, uint32_t out,
+template <typename Pixel>
+TW_BODY int64_t quantify_with_surface_body(const GrayArg<Pixel>& gray, uint32_t rois,
+                                           uint32_t rois_length, uint32_t settings,
+                                           uint32_t settings_length, uint32_t polarity,
+                                           uint32_t surface, uint32_t surface_length, uint32_t out,
                                            uint32_t out_capacity) {
+  const uint32_t width = gray.width, height = gray.height;
   auto quantify = [&](const float* values) {
-    return quantify_body(gray, gray_length, width, height, rois, rois_length, settings,
-                         settings_length, polarity, out, out_capacity, values);
+    return quantify_body(gray, rois, rois_length, settings, settings_length, polarity, out,
+                         out_capacity, values);
   };
   if (pixels(width, height) == 0) return quantify(nullptr);
   if (surface == 0 || !length_is(surface_length, surface_bytes(width, height)) ||
@@ -422,7 +521,7 @@ TW_EXPORT(tw_op_s)
 uint32_t tw_op_s(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
                  uint32_t radius, uint32_t polarity, uint32_t out, uint32_t out_capacity) {
   return finish(
-      surface_body(gray, gray_length, width, height, radius, polarity, out, out_capacity));
+      surface_body(gray8(gray, gray_length, width, height), radius, polarity, out, out_capacity));
 }
 
 TW_EXPORT(tw_op_qs)
@@ -430,7 +529,72 @@ uint32_t tw_op_qs(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t 
                   uint32_t rois, uint32_t rois_length, uint32_t settings, uint32_t settings_length,
                   uint32_t polarity, uint32_t surface, uint32_t surface_length, uint32_t out,
                   uint32_t out_capacity) {
-  return finish(quantify_with_surface_body(gray, gray_length, width, height, rois, rois_length,
-                                           settings, settings_length, polarity, surface,
-                                           surface_length, out, out_capacity));
+  return finish(quantify_with_surface_body(gray8(gray, gray_length, width, height), rois,
+                                           rois_length, settings, settings_length, polarity,
+                                           surface, surface_length, out, out_capacity));
+}
+
+// ---- 16-bit gray images: tw_op_p16, tw_op_d16, tw_op_q16, tw_op_s16, tw_op_qs16, tw_op_a16 --
+// Raw scans keep 12 to 16 bits a pixel. Each operation is its 8-bit namesake on an image of
+// width × height little-endian 16-bit values, with the instrument's ceiling (1 to 65535) as
+// the argument after height; a ceiling of 0 or above 65535 is bad input. Everything else,
+// checks, records and answers, is the 8-bit operation's (ABI.md, "16-bit gray images").
+
+namespace tw::boundary {
+namespace {
+
+GrayArg<uint16_t> gray16(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                         uint32_t ceiling) {
+  return {gray, gray_length, width, height, ceiling};
+}
+
+}  // namespace
+}  // namespace tw::boundary
+
+TW_EXPORT(tw_op_p16)
+uint32_t tw_op_p16(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                   uint32_t ceiling) {
+  return finish(polarity_body(gray16(gray, gray_length, width, height, ceiling)));
+}
+
+TW_EXPORT(tw_op_d16)
+uint32_t tw_op_d16(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                   uint32_t ceiling, uint32_t sensitivity_bits, uint32_t polarity, uint32_t method,
+                   uint32_t out, uint32_t out_capacity) {
+  return finish(detect_body(gray16(gray, gray_length, width, height, ceiling), sensitivity_bits,
+                            polarity, method, out, out_capacity));
+}
+
+TW_EXPORT(tw_op_q16)
+uint32_t tw_op_q16(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                   uint32_t ceiling, uint32_t rois, uint32_t rois_length, uint32_t settings,
+                   uint32_t settings_length, uint32_t polarity, uint32_t out,
+                   uint32_t out_capacity) {
+  return finish(quantify_body(gray16(gray, gray_length, width, height, ceiling), rois,
+                              rois_length, settings, settings_length, polarity, out,
+                              out_capacity));
+}
+
+TW_EXPORT(tw_op_s16)
+uint32_t tw_op_s16(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                   uint32_t ceiling, uint32_t radius, uint32_t polarity, uint32_t out,
+                   uint32_t out_capacity) {
+  return finish(surface_body(gray16(gray, gray_length, width, height, ceiling), radius, polarity,
+                             out, out_capacity));
+}
+
+TW_EXPORT(tw_op_qs16)
+uint32_t tw_op_qs16(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                    uint32_t ceiling, uint32_t rois, uint32_t rois_length, uint32_t settings,
+                    uint32_t settings_length, uint32_t polarity, uint32_t surface,
+                    uint32_t surface_length, uint32_t out, uint32_t out_capacity) {
+  return finish(quantify_with_surface_body(gray16(gray, gray_length, width, height, ceiling), rois,
+                                           rois_length, settings, settings_length, polarity,
+                                           surface, surface_length, out, out_capacity));
+}
+
+TW_EXPORT(tw_op_a16)
+uint32_t tw_op_a16(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t height,
+                   uint32_t ceiling, uint32_t out, uint32_t out_capacity) {
+  return finish(array_body(gray16(gray, gray_length, width, height, ceiling), out, out_capacity));
 }

@@ -2,6 +2,7 @@
 
 #include "detect/components.h"
 #include "detect/smoothing.h"
+#include "grayscale/eight_bit_view.h"
 #include "morphology/opening.h"
 #include "threshold/binarize.h"
 
@@ -59,6 +60,15 @@ DotList detect_dots(const uint8_t* gray, uint32_t width, uint32_t height, float 
                        __builtin_sqrtf(static_cast<float>(c.area) / kPi)};
   }
   return DotList{true, count, static_cast<WorkBuffer<Dot>&&>(dots)};
+}
+
+DotList detect_dots(const uint16_t* gray, uint32_t width, uint32_t height, uint32_t ceiling,
+                    float sensitivity, Polarity polarity, ThresholdMethod method) {
+  if (width < 3 || height < 3) return DotList{true};
+  WorkBuffer<uint8_t> levels(uint64_t{width} * height);
+  if (!levels.ok()) return DotList{};
+  to_eight_bits(gray, levels.size(), ceiling, levels.data());
+  return detect_dots(levels.data(), width, height, sensitivity, polarity, method);
 }
 
 }  // namespace tw

@@ -24,6 +24,13 @@ struct DotList {
 DotList detect_dots(const uint8_t* gray, uint32_t width, uint32_t height, float sensitivity,
                     Polarity polarity, ThresholdMethod method);
 
+// Detection in a 16-bit image whose instrument reaches `ceiling`: the same steps on its 8-bit
+// view (grayscale/eight_bit_view.h), since the thresholds, the sensitivity offset and the
+// adaptive constant are rules in 8-bit gray levels, and a 256-bin histogram of the full range
+// is what the global thresholds are defined on. The dots are positions, which need no more.
+DotList detect_dots(const uint16_t* gray, uint32_t width, uint32_t height, uint32_t ceiling,
+                    float sensitivity, Polarity polarity, ThresholdMethod method);
+
 // The filter constants of each kind of binarization.
 struct DotFilter {
   uint64_t min_area;

@@ -1,6 +1,6 @@
 #include "grayscale/grayscale.h"
 
-#include "memory/byte_sums.h"
+#include "memory/pixel_sums.h"
 
 #ifdef __wasm_simd128__
 #include <wasm_simd128.h>
@@ -76,7 +76,12 @@ void rgba_to_gray(const uint8_t* rgba, uint64_t pixel_count, uint8_t* gray) {
   for (; i < pixel_count; ++i) gray[i] = gray_of(rgba + 4 * i);
 }
 
-Polarity image_polarity(const uint8_t* gray, uint32_t width, uint32_t height) {
+namespace {
+
+// The band rule over pixels of either depth: the sums are exact 64-bit integers, so the
+// means are the same truncating integer means at 8 and at 16 bits.
+template <typename Pixel>
+Polarity band_polarity(const Pixel* gray, uint32_t width, uint32_t height) {
   if (width == 0 || height == 0) return Polarity::kDarkOnLight;  // as the boundary answers
   const uint32_t shorter = width < height ? width : height;
   const uint32_t band = shorter / 10 > 1 ? shorter / 10 : 1;
@@ -85,12 +90,12 @@ Polarity image_polarity(const uint8_t* gray, uint32_t width, uint32_t height) {
   const uint64_t interior_columns = width > 2 * uint64_t{band} ? width - 2 * uint64_t{band} : 0;
   uint64_t border_sum = 0, interior_sum = 0, interior_rows = 0;
   for (uint32_t y = 0; y < height; ++y) {
-    const uint8_t* row = gray + uint64_t{y} * width;
+    const Pixel* row = gray + uint64_t{y} * width;
     if (y < band || y >= height - band || interior_columns == 0) {
-      border_sum += sum_of_bytes(row, width);
+      border_sum += sum_of_pixels(row, width);
     } else {
-      border_sum += sum_of_bytes(row, band) + sum_of_bytes(row + width - band, band);
-      interior_sum += sum_of_bytes(row + band, interior_columns);
+      border_sum += sum_of_pixels(row, band) + sum_of_pixels(row + width - band, band);
+      interior_sum += sum_of_pixels(row + band, interior_columns);
       ++interior_rows;
     }
   }
@@ -99,6 +104,16 @@ Polarity image_polarity(const uint8_t* gray, uint32_t width, uint32_t height) {
   const uint64_t border_mean = border_sum / border_count;
   const uint64_t interior_mean = interior_count == 0 ? 0 : interior_sum / interior_count;
   return border_mean <= interior_mean ? Polarity::kLightOnDark : Polarity::kDarkOnLight;
+}
+
+}  // namespace
+
+Polarity image_polarity(const uint8_t* gray, uint32_t width, uint32_t height) {
+  return band_polarity(gray, width, height);
+}
+
+Polarity image_polarity(const uint16_t* gray, uint32_t width, uint32_t height) {
+  return band_polarity(gray, width, height);
 }
 
 }  // namespace tw

@@ -18,4 +18,8 @@ inline constexpr uint64_t kGrayStretchPixels = 8192;
 // truncating integer means, the interior's 0 when it is empty. The image has pixels.
 Polarity image_polarity(const uint8_t* gray, uint32_t width, uint32_t height);
 
+// The same rule over 16-bit values. It compares two means of one image, so it needs no
+// ceiling.
+Polarity image_polarity(const uint16_t* gray, uint32_t width, uint32_t height);
+
 }  // namespace tw

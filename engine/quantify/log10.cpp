@@ -87,16 +87,10 @@ float round_to_binary32(Wide value) {
   return static_cast<float>(from_bits(bits));
 }
 
-}  // namespace
-
-float log10_binary32(float x) {
-  if (x != x) return x;
-  if (x == 0) return -__builtin_inff();
-  if (x < 0) return __builtin_nanf("");
-  if (x == __builtin_inff()) return x;
-
-  // Every binary32 value is a normal double: x = 2^e × m with m in [1, 2).
-  uint64_t bits = bits_of(static_cast<double>(x));
+// log10 of a positive, finite, normal double as a double-double.
+Wide log10_wide(double x) {
+  // x = 2^e × m with m in [1, 2).
+  uint64_t bits = bits_of(x);
   int32_t e = static_cast<int32_t>(bits >> 52) - 1023;
   uint32_t index = static_cast<uint32_t>(bits >> 45) & 127;
   double m = from_bits((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
@@ -105,15 +99,45 @@ float log10_binary32(float x) {
     e += 1;
   }
   const log10_table::Interval& interval = log10_table::kIntervals[index];
-  // m has 24 significant bits and the factor at most 11: the product and r are exact.
-  double r = m * interval.factor - 1.0;
+  // m × c is taken exactly as a double-double, and m × c − 1 in its high part is exact too
+  // (the product lies within 2^-6 of 1). For a binary32 argument m has 24 significant bits
+  // and c at most 11, so the low part is 0 and r is exact; for a double it is r rounded once.
+  const Wide product = two_product(m, interval.factor);
+  double r = (product.high - 1.0) + product.low;
 
   Wide in_tenths =
       multiply(log1p_small(r), {log10_table::kInverseLn10High, log10_table::kInverseLn10Low});
   Wide reduced = add({interval.minus_log_high, interval.minus_log_low}, in_tenths);
   double exponent = e;
   Wide scale = {exponent * log10_table::kLog10TwoHigh, exponent * log10_table::kLog10TwoLow};
-  return round_to_binary32(e == 0 ? reduced : add(scale, reduced));
+  return e == 0 ? reduced : add(scale, reduced);
+}
+
+}  // namespace
+
+float log10_binary32(float x) {
+  if (x != x) return x;
+  if (x == 0) return -__builtin_inff();
+  if (x < 0) return __builtin_nanf("");
+  if (x == __builtin_inff()) return x;
+  // Every binary32 value is a normal double.
+  return round_to_binary32(log10_wide(static_cast<double>(x)));
+}
+
+float log10_to_binary32(double x) {
+  if (x != x) return __builtin_nanf("");
+  if (x == 0) return -__builtin_inff();
+  if (x < 0) return __builtin_nanf("");
+  if (x == __builtin_inf()) return __builtin_inff();
+  constexpr double kTwoTo54 = 18014398509481984.0;
+  constexpr double kLog10TwoTo54 = 16.255619765854984;  // far from any binary32 rounding edge
+  if (x < 2.2250738585072014e-308) {
+    // A subnormal scaled up into the normal range; its logarithm lies below -307, where the
+    // binary32 spacing (2^-15) dwarfs any error of the shift.
+    const Wide scaled = log10_wide(x * kTwoTo54);
+    return round_to_binary32(add(scaled, {-kLog10TwoTo54, 0.0}));
+  }
+  return round_to_binary32(log10_wide(x));
 }
 
 }  // namespace tw

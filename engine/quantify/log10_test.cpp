@@ -94,4 +94,65 @@ TEST(Log10, DISABLED_CorrectlyRoundedForEveryPositiveBinary32) {
   EXPECT_EQ(tally.undecided, 0u);
 }
 
+// The binary64 logarithm, rounded once to binary32, against the extended-precision reference:
+// every quotient ceiling ÷ mean a 16-bit optical density can take is a double between
+// 1 ÷ 65535 (one full pixel over a ceiling of 1 would be 1; a mean above the ceiling goes
+// below 1) and 65535 × 2^32. Means are S ÷ N of whole sums and counts, so the quotients are
+// far from binary32 values and their logarithms as near rounding boundaries as any double's.
+Verdict check_double(double x) {
+  const float got = tw::log10_to_binary32(x);
+  const long double exact = log10l(static_cast<long double>(x));
+  const long double below = (static_cast<long double>(got) + std::nextafterf(got, -INFINITY)) / 2;
+  const long double above = (static_cast<long double>(got) + std::nextafterf(got, INFINITY)) / 2;
+  const long double margin = fabsl(exact) * 0x1p-60L;
+  if (fabsl(exact - below) <= margin || fabsl(exact - above) <= margin) return Verdict::kUndecided;
+  return below < exact && exact < above ? Verdict::kCorrect : Verdict::kWrong;
+}
+
+TEST(Log10OfDouble, CorrectlyRoundedOverSixteenBitQuotients) {
+  uint64_t wrong = 0, undecided = 0, tried = 0;
+  double first_wrong = 0;
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&] {  // a fixed xorshift sequence: the same points on every run
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (uint32_t i = 0; i < 400000; ++i) {
+    const uint32_t ceiling = 1 + static_cast<uint32_t>(next() % 65535);
+    const uint64_t n = 1 + next() % 100000;
+    const uint64_t s = next() % (n * 65535 + 1);
+    if (s == 0) continue;
+    const double mean = static_cast<double>(s) / static_cast<double>(n);
+    const double x = static_cast<double>(ceiling) / mean;
+    switch (check_double(x)) {
+      case Verdict::kWrong:
+        if (wrong++ == 0) first_wrong = x;
+        break;
+      case Verdict::kUndecided: ++undecided; break;
+      case Verdict::kCorrect: break;
+    }
+    ++tried;
+  }
+  EXPECT_GT(tried, 390000u);
+  EXPECT_EQ(wrong, 0u) << std::hexfloat << first_wrong;
+  EXPECT_EQ(undecided, 0u);
+}
+
+// A double holding a binary32 value gives the binary32 logarithm, and the special values are
+// those of the binary32 function; subnormal doubles are scaled into range first.
+TEST(Log10OfDouble, AgreesWithTheBinary32LogarithmAndItsSpecialValues) {
+  for (uint32_t bits = 0x00800000u; bits < 0x7F800000u; bits += 0x10001u) {
+    const float x = from_bits(bits);
+    ASSERT_EQ(tw::log10_to_binary32(static_cast<double>(x)), tw::log10_binary32(x)) << x;
+  }
+  EXPECT_EQ(tw::log10_to_binary32(0.0), -INFINITY);
+  EXPECT_EQ(tw::log10_to_binary32(INFINITY), INFINITY);
+  EXPECT_TRUE(std::isnan(tw::log10_to_binary32(-2.0)));
+  EXPECT_TRUE(std::isnan(tw::log10_to_binary32(NAN)));
+  EXPECT_EQ(tw::log10_to_binary32(1e-310), static_cast<float>(log10l(1e-310L)));
+  EXPECT_EQ(tw::log10_to_binary32(65535.0 / 1000.0), static_cast<float>(log10l(65.535L)));
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #include "quantify/quantify.h"
 
 #include "memory/byte_histogram.h"
-#include "memory/byte_sums.h"
+#include "memory/pixel_sums.h"
 #include "memory/work_buffer.h"
 #include "quantify/log10.h"
 #include "quantify/roi_geometry.h"
@@ -10,23 +10,53 @@
 namespace tw {
 namespace {
 
+// The arithmetic of each depth. Bytes keep the binary32 rules they were built with: sums of
+// up to 2^32 bytes, whose binary32 rounding the results have always carried. 16-bit sums
+// reach 2^40 (4096² pixels of 65535), so every value is worked out in binary64 from the exact
+// integer counts and sums and rounded once to binary32 when it is written; a binary64 sum of
+// binary32 surface values, added in a fixed order, is the same in every build.
+template <typename Pixel>
+struct Depth;
+template <>
+struct Depth<uint8_t> {
+  using Real = float;
+};
+template <>
+struct Depth<uint16_t> {
+  using Real = double;
+};
+
+template <typename Real>
 struct DiscTotals {
   uint64_t pixels = 0;     // N
   uint64_t sum = 0;        // S
-  uint64_t saturated = 0;  // K, pixels at 255
-  float surface_sum = 0.0f;
+  uint64_t saturated = 0;  // K, pixels at the ceiling (light dots) or at 0 (dark dots)
+  Real surface_sum = 0;
 };
 
+// `ceiling` is the instrument's largest value: 255 for bytes.
+template <typename Pixel>
 struct Image {
-  const uint8_t* gray;
-  uint32_t width, height;
+  const Pixel* gray;
+  uint32_t width, height, ceiling;
   bool has_pixels() const { return width != 0 && height != 0; }
 };
 
+// A pixel is saturated where the signal runs out of range: at the ceiling for light dots,
+// at 0 for dark ones.
+template <typename Pixel>
+uint64_t saturated_pixels(const Pixel* values, uint64_t length, Polarity polarity,
+                          uint32_t ceiling) {
+  return polarity == Polarity::kDarkOnLight ? count_of_zero(values, length)
+                                            : count_at_least(values, length, ceiling);
+}
+
 // N, S and K over the disc and, with a surface, its values added in walking order: rows top
 // to bottom, each row's run left to right.
-DiscTotals measure_disc(const Image& image, const RoiSpec& roi, const float* surface) {
-  DiscTotals totals;
+template <typename Pixel, typename Real = typename Depth<Pixel>::Real>
+DiscTotals<Real> measure_disc(const Image<Pixel>& image, const RoiSpec& roi, Polarity polarity,
+                              const float* surface) {
+  DiscTotals<Real> totals;
   if (!image.has_pixels()) return totals;
   const RoiShape shape(roi.radius);
   const ScanWindow window = scan_window(roi.cx, roi.cy, roi.radius, image.width, image.height);
@@ -34,10 +64,10 @@ DiscTotals measure_disc(const Image& image, const RoiSpec& roi, const float* sur
     const ColumnRun run = columns_within(window, roi.cx, dy_squared, shape.r_squared);
     if (run.empty()) return;
     const uint64_t length = run.last - run.first + 1;
-    const uint8_t* values = image.gray + y * image.width + run.first;
+    const Pixel* values = image.gray + y * image.width + run.first;
     totals.pixels += length;
-    totals.sum += sum_of_bytes(values, length);
-    totals.saturated += count_of_byte(values, length, 255);
+    totals.sum += sum_of_pixels(values, length);
+    totals.saturated += saturated_pixels(values, length, polarity, image.ceiling);
     if (surface == nullptr) return;
     const float* under = surface + y * image.width + run.first;
     for (uint64_t i = 0; i < length; ++i) totals.surface_sum += under[i];
@@ -45,102 +75,180 @@ DiscTotals measure_disc(const Image& image, const RoiSpec& roi, const float* sur
   return totals;
 }
 
-// The gray values of the ring r² < d² ≤ (r + r)² counted, and how many there are.
-struct RingValues {
-  Histogram histogram;
-  uint64_t count;
-};
-
-RingValues ring_values(const Image& image, const RoiSpec& roi) {
+// Calls visit(values, length) for each run of the ring r² < d² ≤ (r + r)², rows top to
+// bottom, the part left of the disc before the part right of it.
+template <typename Pixel, typename Visit>
+void walk_ring(const Image<Pixel>& image, const RoiSpec& roi, Visit&& visit) {
   const RoiShape shape(roi.radius);
   const ScanWindow window =
       scan_window(roi.cx, roi.cy, shape.outer_reach, image.width, image.height);
-  HistogramBuilder counts;
-  uint64_t count = 0;
-  auto add = [&](const uint8_t* row, ColumnRun run) {
-    if (run.empty()) return;
-    counts.add(row + run.first, run.last - run.first + 1);
-    count += run.last - run.first + 1;
-  };
   walk_rows(window, roi.cy, [&](uint64_t y, float dy_squared) {
     const RingRow ring = ring_row(window, roi.cx, dy_squared, shape);
-    const uint8_t* row = image.gray + y * image.width;
-    add(row, ring.left);
-    add(row, ring.right);
+    const Pixel* row = image.gray + y * image.width;
+    if (!ring.left.empty()) visit(row + ring.left.first, ring.left.last - ring.left.first + 1);
+    if (!ring.right.empty()) visit(row + ring.right.first, ring.right.last - ring.right.first + 1);
   });
-  return {counts.histogram(), count};
+}
+
+// The median of `count` values from their values at sorted positions: the middle one, or
+// the mean of the two middle ones in the depth's arithmetic.
+template <typename Real, typename ValueAt>
+Real median(uint64_t count, ValueAt&& value_at) {
+  if (count % 2 == 1) return static_cast<Real>(value_at((count - 1) / 2));
+  const Real a = static_cast<Real>(value_at(count / 2 - 1));
+  const Real b = static_cast<Real>(value_at(count / 2));
+  return (a + b) * static_cast<Real>(0.5);
 }
 
 // Median of the ring's gray values; 0 for an empty ring. The values are bytes, so counting
 // them gives the sorted order without sorting.
-float ring_median(const Image& image, const RoiSpec& roi) {
+float ring_median(const Image<uint8_t>& image, const RoiSpec& roi) {
   if (!image.has_pixels()) return 0.0f;
-  const RingValues ring = ring_values(image, roi);
-  if (ring.count == 0) return 0.0f;
-  // The value at a position of the sorted ring values.
-  auto value_at = [&](uint64_t position) {
+  HistogramBuilder counts;
+  uint64_t count = 0;
+  walk_ring(image, roi, [&](const uint8_t* values, uint64_t length) {
+    counts.add(values, length);
+    count += length;
+  });
+  if (count == 0) return 0.0f;
+  const Histogram ring = counts.histogram();
+  return median<float>(count, [&](uint64_t position) {
     uint64_t seen = 0;
     for (uint32_t value = 0;; ++value) {
-      seen += ring.histogram.bins[value];
+      seen += ring.bins[value];
       if (seen > position) return value;
     }
-  };
-  if (ring.count % 2 == 1) return static_cast<float>(value_at((ring.count - 1) / 2));
-  const float a = static_cast<float>(value_at(ring.count / 2 - 1));
-  const float b = static_cast<float>(value_at(ring.count / 2));
-  return (a + b) * 0.5f;
+  });
 }
 
-RoiMeasurement measure(const Image& image, const RoiSpec& roi, const QuantOptions& options,
+// The same median of 16-bit values, in two rounds of counting with 256 bins each, which
+// take no working memory: the high bytes of the whole ring give the high byte of the value
+// at a position and its rank among the values that share it; the low bytes of just those
+// values then give the rest. The two middle values nearly always share their high byte, and
+// the low bytes counted for one are kept for the other.
+class RingOrder16 {
+ public:
+  RingOrder16(const Image<uint16_t>& image, const RoiSpec& roi) : image_(image), roi_(roi) {
+    walk_ring(image_, roi_, [&](const uint16_t* values, uint64_t length) {
+      for (uint64_t i = 0; i < length; ++i) ++high_[values[i] >> 8];
+      count_ += length;
+    });
+  }
+
+  uint64_t count() const { return count_; }
+
+  uint32_t value_at(uint64_t position) {
+    uint32_t high = 0;
+    uint64_t below = 0;  // values with a smaller high byte
+    while (below + high_[high] <= position) below += high_[high++];
+    if (high != low_of_) count_low_bytes(high);
+    uint64_t seen = below;
+    for (uint32_t low = 0;; ++low) {
+      seen += low_[low];
+      if (seen > position) return high << 8 | low;
+    }
+  }
+
+ private:
+  void count_low_bytes(uint32_t high) {
+    for (uint64_t& bin : low_) bin = 0;
+    walk_ring(image_, roi_, [&](const uint16_t* values, uint64_t length) {
+      for (uint64_t i = 0; i < length; ++i) {
+        if (values[i] >> 8 == high) ++low_[values[i] & 255];
+      }
+    });
+    low_of_ = high;
+  }
+
+  const Image<uint16_t>& image_;
+  const RoiSpec& roi_;
+  uint64_t count_ = 0;
+  uint64_t high_[256] = {};
+  uint64_t low_[256] = {};
+  uint32_t low_of_ = 256;  // the high byte whose low bytes low_ counts; 256: none yet
+};
+
+double ring_median(const Image<uint16_t>& image, const RoiSpec& roi) {
+  if (!image.has_pixels()) return 0.0;
+  RingOrder16 ring(image, roi);
+  if (ring.count() == 0) return 0.0;
+  return median<double>(ring.count(), [&](uint64_t position) { return ring.value_at(position); });
+}
+
+float rounded(float value) { return value; }
+float rounded(double value) { return static_cast<float>(value); }
+
+// log10 of a quotient at most the ceiling over the smallest positive mean, rounded to
+// binary32 from the depth's own arithmetic.
+float log10_rounded(float x) { return log10_binary32(x); }
+float log10_rounded(double x) { return log10_to_binary32(x); }
+
+template <typename Pixel, typename Real = typename Depth<Pixel>::Real>
+RoiMeasurement measure(const Image<Pixel>& image, const RoiSpec& roi, const QuantOptions& options,
                        const float* surface) {
-  const DiscTotals disc = measure_disc(image, roi, surface);
-  const float n = static_cast<float>(disc.pixels);
-  const float s = static_cast<float>(disc.sum);
-  const float k = static_cast<float>(disc.saturated);
+  const DiscTotals<Real> disc = measure_disc(image, roi, options.polarity, surface);
+  const Real n = static_cast<Real>(disc.pixels);
+  const Real s = static_cast<Real>(disc.sum);
+  const Real k = static_cast<Real>(disc.saturated);
   const bool empty = disc.pixels == 0;
+
+  const Real mean = empty ? Real{0} : s / n;
+  const Real saturated_percent = empty ? Real{0} : (k * Real{100}) / n;
+  Real background = 0;
+  switch (options.background_method) {
+    case BackgroundMethod::kAnnularRing: background = ring_median(image, roi); break;
+    case BackgroundMethod::kRollingBall: background = empty ? Real{0} : disc.surface_sum / n; break;
+    case BackgroundMethod::kNone: background = 0; break;
+  }
+  Real corrected =
+      options.polarity == Polarity::kDarkOnLight ? background - mean : mean - background;
+  if (corrected < 0 || corrected != corrected) corrected = 0;
 
   RoiMeasurement m{};
   m.id = roi.id;
-  m.mean = empty ? 0.0f : s / n;
-  m.integrated_density = empty ? 0.0f : m.mean * n;
-  m.saturated_percent = empty ? 0.0f : (k * 100.0f) / n;
-
-  switch (options.background_method) {
-    case BackgroundMethod::kAnnularRing: m.background = ring_median(image, roi); break;
-    case BackgroundMethod::kRollingBall: m.background = empty ? 0.0f : disc.surface_sum / n; break;
-    case BackgroundMethod::kNone: m.background = 0.0f; break;
-  }
-
-  float corrected =
-      options.polarity == Polarity::kDarkOnLight ? m.background - m.mean : m.mean - m.background;
-  if (corrected < 0.0f || corrected != corrected) corrected = 0.0f;
-  m.corrected = corrected;
-  m.raw_int_den = s;
-  m.ctcf = s - n * m.background;
+  m.mean = rounded(mean);
+  m.integrated_density = rounded(empty ? Real{0} : mean * n);
+  m.background = rounded(background);
+  m.corrected = rounded(corrected);
+  m.saturated_percent = rounded(saturated_percent);
+  m.raw_int_den = rounded(s);
+  m.ctcf = rounded(s - n * background);
   m.saturated = m.saturated_percent >= options.saturation_warn_percent;
   m.od = __builtin_nanf("");
-  if (options.quant_mode == QuantMode::kOpticalDensity && m.mean > 0.0f) {
-    const float density = log10_binary32(255.0f / m.mean);
+  if (options.quant_mode == QuantMode::kOpticalDensity && mean > 0) {
+    // Optical density against the image's full scale: the ceiling.
+    const float density = log10_rounded(static_cast<Real>(image.ceiling) / mean);
     m.od = density > 0.0f ? density : 0.0f;
   }
   return m;
+}
+
+bool surface_part(const Image<uint8_t>& image, uint32_t radius, bool invert,
+                  const SurfacePart& part, float* surface) {
+  return rolling_ball_surface(image.gray, image.width, image.height, radius, invert, part,
+                              surface);
+}
+
+bool surface_part(const Image<uint16_t>& image, uint32_t radius, bool invert,
+                  const SurfacePart& part, float* surface) {
+  return rolling_ball_surface(image.gray, image.width, image.height, image.ceiling, radius, invert,
+                              part, surface);
 }
 
 // The rows and columns the ROI discs can reach, as sorted spans that do not touch: the part
 // of the rolling-ball surface the measurement reads.
 class DiscFootprint {
  public:
-  DiscFootprint(const Image& image, const RoiSpec* rois, uint64_t count)
-      : row_marks_(uint64_t{image.height} + 1),
-        column_marks_(uint64_t{image.width} + 1),
-        rows_(uint64_t{image.height} / 2 + 1),
-        columns_(uint64_t{image.width} / 2 + 1) {
+  DiscFootprint(uint32_t width, uint32_t height, const RoiSpec* rois, uint64_t count)
+      : row_marks_(uint64_t{height} + 1),
+        column_marks_(uint64_t{width} + 1),
+        rows_(uint64_t{height} / 2 + 1),
+        columns_(uint64_t{width} / 2 + 1) {
     if (!ok()) return;
-    for (uint64_t i = 0; i <= image.height; ++i) row_marks_[i] = 0;
-    for (uint64_t i = 0; i <= image.width; ++i) column_marks_[i] = 0;
+    for (uint64_t i = 0; i <= height; ++i) row_marks_[i] = 0;
+    for (uint64_t i = 0; i <= width; ++i) column_marks_[i] = 0;
     for (uint64_t i = 0; i < count; ++i) {
-      const ScanWindow w =
-          scan_window(rois[i].cx, rois[i].cy, rois[i].radius, image.width, image.height);
+      const ScanWindow w = scan_window(rois[i].cx, rois[i].cy, rois[i].radius, width, height);
       if (w.empty()) continue;
       // Counts of windows starting and ending at each index; they wrap harmlessly, since
       // the running sums stay below 2^32.
@@ -149,8 +257,8 @@ class DiscFootprint {
       ++column_marks_[w.first_column];
       --column_marks_[w.last_column + 1];
     }
-    part_ = {rows_.data(), spans(row_marks_.data(), image.height, rows_.data()), columns_.data(),
-             spans(column_marks_.data(), image.width, columns_.data())};
+    part_ = {rows_.data(), spans(row_marks_.data(), height, rows_.data()), columns_.data(),
+             spans(column_marks_.data(), width, columns_.data())};
   }
 
   bool ok() const { return row_marks_.ok() && column_marks_.ok() && rows_.ok() && columns_.ok(); }
@@ -174,8 +282,10 @@ class DiscFootprint {
   SurfacePart part_{nullptr, 0, nullptr, 0};
 };
 
-// Every ROI in list order, then each one's share of the strongest corrected signal.
-void measure_all(const Image& image, const RoiSpec* rois, uint64_t count,
+// Every ROI in list order, then each one's share of the strongest corrected signal, from the
+// corrected values as written.
+template <typename Pixel, typename Real = typename Depth<Pixel>::Real>
+void measure_all(const Image<Pixel>& image, const RoiSpec* rois, uint64_t count,
                  const QuantOptions& options, const float* surface, RoiMeasurement* results) {
   float strongest = 0.0f;  // Cmax
   for (uint64_t i = 0; i < count; ++i) {
@@ -184,28 +294,26 @@ void measure_all(const Image& image, const RoiSpec* rois, uint64_t count,
   }
   if (strongest > 0.0f) {
     for (uint64_t i = 0; i < count; ++i) {
-      results[i].relative_percent = (results[i].corrected * 100.0f) / strongest;
+      results[i].relative_percent = rounded(
+          (static_cast<Real>(results[i].corrected) * Real{100}) / static_cast<Real>(strongest));
     }
   }
 }
 
-}  // namespace
-
-bool quantify_rois(const uint8_t* gray, uint32_t width, uint32_t height, const RoiSpec* rois,
-                   uint64_t count, const QuantOptions& options, RoiMeasurement* results) {
+// The surface is built once for all ROIs, and only where some ROI's disc can read it.
+template <typename Pixel>
+bool measure_computing_surface(const Image<Pixel>& image, const RoiSpec* rois, uint64_t count,
+                               const QuantOptions& options, RoiMeasurement* results) {
   if (count == 0) return true;
-  const Image image{gray, width, height};
-
-  // The surface is built once for all ROIs, and only where some ROI's disc can read it.
   const bool rolling = options.background_method == BackgroundMethod::kRollingBall;
+  const uint32_t width = image.width, height = image.height;
   WorkBuffer<float> surface(rolling && image.has_pixels() ? uint64_t{width} * height : 0);
   if (rolling && image.has_pixels()) {
-    DiscFootprint footprint(image, rois, count);
+    DiscFootprint footprint(width, height, rois, count);
     if (!surface.ok() || !footprint.ok()) return false;
-    if (!footprint.empty() &&
-        !rolling_ball_surface(gray, width, height, options.rolling_ball_radius,
-                              options.polarity == Polarity::kDarkOnLight, footprint.part(),
-                              surface.data())) {
+    const bool invert = options.polarity == Polarity::kDarkOnLight;
+    if (!footprint.empty() && !surface_part(image, options.rolling_ball_radius, invert,
+                                            footprint.part(), surface.data())) {
       return false;
     }
   }
@@ -213,10 +321,33 @@ bool quantify_rois(const uint8_t* gray, uint32_t width, uint32_t height, const R
   return true;
 }
 
+}  // namespace
+
+bool quantify_rois(const uint8_t* gray, uint32_t width, uint32_t height, const RoiSpec* rois,
+                   uint64_t count, const QuantOptions& options, RoiMeasurement* results) {
+  return measure_computing_surface(Image<uint8_t>{gray, width, height, 255}, rois, count, options,
+                                   results);
+}
+
 void quantify_rois_on_surface(const uint8_t* gray, uint32_t width, uint32_t height,
                               const RoiSpec* rois, uint64_t count, const QuantOptions& options,
                               const float* surface, RoiMeasurement* results) {
-  const Image image{gray, width, height};
+  const Image<uint8_t> image{gray, width, height, 255};
+  measure_all(image, rois, count, options, image.has_pixels() ? surface : nullptr, results);
+}
+
+bool quantify_rois(const uint16_t* gray, uint32_t width, uint32_t height, uint32_t ceiling,
+                   const RoiSpec* rois, uint64_t count, const QuantOptions& options,
+                   RoiMeasurement* results) {
+  return measure_computing_surface(Image<uint16_t>{gray, width, height, ceiling}, rois, count,
+                                   options, results);
+}
+
+void quantify_rois_on_surface(const uint16_t* gray, uint32_t width, uint32_t height,
+                              uint32_t ceiling, const RoiSpec* rois, uint64_t count,
+                              const QuantOptions& options, const float* surface,
+                              RoiMeasurement* results) {
+  const Image<uint16_t> image{gray, width, height, ceiling};
   measure_all(image, rois, count, options, image.has_pixels() ? surface : nullptr, results);
 }
 

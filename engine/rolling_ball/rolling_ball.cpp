@@ -52,10 +52,12 @@ class LineEnvelopes {
   WorkBuffer<float> boundary_, apex_key_, apex_value_;
 };
 
-// The working image (gray values, or 255 − them when inverted) replaced row by row with the
-// envelope of each row.
-bool row_pass(const uint8_t* gray, uint32_t width, uint32_t height, bool invert, Parabola parabola,
-              float* plane) {
+// The working image (gray values, or full scale − them when inverted) replaced row by row with
+// the envelope of each row. The turning is done in integers, where it is exact; a 16-bit value
+// above its ceiling turns negative, which the envelope takes as it is.
+template <typename Pixel>
+bool row_pass(const Pixel* gray, uint32_t width, uint32_t height, bool invert, int32_t full_scale,
+              Parabola parabola, float* plane) {
   LineEnvelopes envelopes(width, parabola);
   if (!envelopes.ok()) return false;
   for (uint32_t y0 = 0; y0 < height; y0 += EnvelopeBatch::kLines) {
@@ -65,7 +67,8 @@ bool row_pass(const uint8_t* gray, uint32_t width, uint32_t height, bool invert,
       const uint64_t start = uint64_t{y0 + j} * width;
       rows[j] = plane + start;
       for (uint32_t x = 0; x < width; ++x) {
-        rows[j][x] = static_cast<float>(invert ? 255 - gray[start + x] : gray[start + x]);
+        const int32_t value = gray[start + x];
+        rows[j][x] = static_cast<float>(invert ? full_scale - value : value);
       }
     }
     envelopes.run(rows, count);
@@ -130,15 +133,16 @@ uint32_t widened_columns(const SurfacePart& part, uint32_t width, Span* out) {
 // 0, top row first, each row left to right, then a true division by 9. Rows are smoothed in
 // place top to bottom; `previous` and `current` keep unsmoothed copies of the two rows above
 // the one being written (the row below is still unsmoothed in the plane). With `invert` each
-// value v is turned back to 255 − v on the way; the first and last rows are turned last,
+// value v is turned back to full scale − v on the way; the first and last rows are turned last,
 // after the rows next to them have read them.
 class Smoothing {
  public:
-  Smoothing(uint32_t width, uint32_t height, bool invert, const SurfacePart& part, float* plane,
-            float* previous, float* current)
+  Smoothing(uint32_t width, uint32_t height, bool invert, float full_scale, const SurfacePart& part,
+            float* plane, float* previous, float* current)
       : width_(width),
         height_(height),
         invert_(invert),
+        full_scale_(full_scale),
         part_(part),
         plane_(plane),
         previous_(previous),
@@ -188,7 +192,7 @@ class Smoothing {
     for (uint32_t c = 0; c < part_.column_count; ++c) {
       const uint32_t from = part_.columns[c].first > first ? part_.columns[c].first : first;
       const uint32_t to = min(part_.columns[c].end, end);
-      for (uint32_t x = from; x < to; ++x) values[x] = 255.0f - values[x];
+      for (uint32_t x = from; x < to; ++x) values[x] = full_scale_ - values[x];
     }
   }
 
@@ -212,7 +216,7 @@ class Smoothing {
         sum += below[x];
         sum += below[x + 1];
         const float mean = sum / 9.0f;
-        out[x] = invert_ ? 255.0f - mean : mean;
+        out[x] = invert_ ? full_scale_ - mean : mean;
       }
     }
     // The first and last columns keep their unsmoothed values.
@@ -224,6 +228,7 @@ class Smoothing {
 
   uint32_t width_, height_;
   bool invert_;
+  float full_scale_;
   const SurfacePart& part_;
   float* plane_;
   float* previous_;
@@ -231,38 +236,33 @@ class Smoothing {
 };
 
 // Where there is no smoothing: the envelope turned back on the part's pixels.
-void turn_part(uint32_t width, const SurfacePart& part, float* plane) {
+void turn_part(uint32_t width, float full_scale, const SurfacePart& part, float* plane) {
   for (uint32_t r = 0; r < part.row_count; ++r) {
     for (uint32_t y = part.rows[r].first; y < part.rows[r].end; ++y) {
       float* row = plane + uint64_t{y} * width;
       for (uint32_t c = 0; c < part.column_count; ++c) {
         for (uint32_t x = part.columns[c].first; x < part.columns[c].end; ++x) {
-          row[x] = 255.0f - row[x];
+          row[x] = full_scale - row[x];
         }
       }
     }
   }
 }
 
-}  // namespace
-
-bool rolling_ball_envelope(const uint8_t* gray, uint32_t width, uint32_t height, uint32_t radius,
-                           bool invert, const Span* columns, uint32_t column_count, float* plane) {
+template <typename Pixel>
+bool envelope(const Pixel* gray, uint32_t width, uint32_t height, uint32_t radius, bool invert,
+              int32_t full_scale, const Span* columns, uint32_t column_count, float* plane) {
   if (uint64_t{width} * height == 0) return true;
   const Parabola parabola = parabola_of_radius(radius);
-  return row_pass(gray, width, height, invert, parabola, plane) &&
+  return row_pass(gray, width, height, invert, full_scale, parabola, plane) &&
          column_pass(width, height, parabola, columns, column_count, plane);
 }
 
-bool rolling_ball_surface(const uint8_t* gray, uint32_t width, uint32_t height, uint32_t radius,
-                          bool invert, float* surface) {
-  const Span rows{0, height}, columns{0, width};
-  return rolling_ball_surface(gray, width, height, radius, invert,
-                              SurfacePart{&rows, 1, &columns, 1}, surface);
-}
-
-bool rolling_ball_surface(const uint8_t* gray, uint32_t width, uint32_t height, uint32_t radius,
-                          bool invert, const SurfacePart& part, float* surface) {
+// The surface of either depth; `full_scale` is what inverting turns values against: 255 for
+// bytes, the instrument's ceiling for 16-bit values (both exact in binary32).
+template <typename Pixel>
+bool surface_of(const Pixel* gray, uint32_t width, uint32_t height, uint32_t radius, bool invert,
+                uint32_t full_scale, const SurfacePart& part, float* surface) {
   if (uint64_t{width} * height == 0) return true;
   if (radius == 0) {
     // The working image turned back is the image itself.
@@ -282,16 +282,49 @@ bool rolling_ball_surface(const uint8_t* gray, uint32_t width, uint32_t height, 
   WorkBuffer<float> previous(width), current(width);
   if ((part.column_count != 0 && !columns.ok()) || !previous.ok() || !current.ok()) return false;
   const uint32_t column_count = widened_columns(part, width, columns.data());
-  if (!rolling_ball_envelope(gray, width, height, radius, invert, columns.data(), column_count,
-                             surface)) {
+  if (!envelope(gray, width, height, radius, invert, static_cast<int32_t>(full_scale),
+                columns.data(), column_count, surface)) {
     return false;
   }
+  const float turn_against = static_cast<float>(full_scale);
   if (width >= 3 && height >= 3) {
-    Smoothing(width, height, invert, part, surface, previous.data(), current.data()).run();
+    Smoothing(width, height, invert, turn_against, part, surface, previous.data(), current.data())
+        .run();
   } else if (invert) {
-    turn_part(width, part, surface);
+    turn_part(width, turn_against, part, surface);
   }
   return true;
+}
+
+SurfacePart whole(const Span& rows, const Span& columns) { return {&rows, 1, &columns, 1}; }
+
+}  // namespace
+
+bool rolling_ball_envelope(const uint8_t* gray, uint32_t width, uint32_t height, uint32_t radius,
+                           bool invert, const Span* columns, uint32_t column_count, float* plane) {
+  return envelope(gray, width, height, radius, invert, 255, columns, column_count, plane);
+}
+
+bool rolling_ball_surface(const uint8_t* gray, uint32_t width, uint32_t height, uint32_t radius,
+                          bool invert, float* surface) {
+  const Span rows{0, height}, columns{0, width};
+  return surface_of(gray, width, height, radius, invert, 255, whole(rows, columns), surface);
+}
+
+bool rolling_ball_surface(const uint8_t* gray, uint32_t width, uint32_t height, uint32_t radius,
+                          bool invert, const SurfacePart& part, float* surface) {
+  return surface_of(gray, width, height, radius, invert, 255, part, surface);
+}
+
+bool rolling_ball_surface(const uint16_t* gray, uint32_t width, uint32_t height, uint32_t ceiling,
+                          uint32_t radius, bool invert, float* surface) {
+  const Span rows{0, height}, columns{0, width};
+  return surface_of(gray, width, height, radius, invert, ceiling, whole(rows, columns), surface);
+}
+
+bool rolling_ball_surface(const uint16_t* gray, uint32_t width, uint32_t height, uint32_t ceiling,
+                          uint32_t radius, bool invert, const SurfacePart& part, float* surface) {
+  return surface_of(gray, width, height, radius, invert, ceiling, part, surface);
 }
 
 }  // namespace tw

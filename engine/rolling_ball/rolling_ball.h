@@ -43,4 +43,13 @@ bool rolling_ball_surface(const uint8_t* gray, uint32_t width, uint32_t height, 
 bool rolling_ball_surface(const uint8_t* gray, uint32_t width, uint32_t height, uint32_t radius,
                           bool invert, const SurfacePart& part, float* surface);
 
+// The surface of a 16-bit image by the same rules and the same binary32 arithmetic, inverted
+// against the instrument's ceiling where 8-bit images are inverted against 255 (the values
+// and the surface are whole numbers below 2^16 apart from the parabolas' fractions, which
+// binary32 still holds to 2^-7).
+bool rolling_ball_surface(const uint16_t* gray, uint32_t width, uint32_t height, uint32_t ceiling,
+                          uint32_t radius, bool invert, float* surface);
+bool rolling_ball_surface(const uint16_t* gray, uint32_t width, uint32_t height, uint32_t ceiling,
+                          uint32_t radius, bool invert, const SurfacePart& part, float* surface);
+
 }  // namespace tw
