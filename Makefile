@@ -42,12 +42,30 @@ $(FUZZ): $(ENGINE_SOURCES) engine/fuzz/boundary_fuzz.cpp scripts/build-fuzz.sh s
 	@echo "==> engine: fuzz target (libFuzzer, ASan, UBSan)"
 	@scripts/build-fuzz.sh $@
 
-# Explores for FUZZ_SECONDS from the committed corpus; what it finds stays in build/fuzz until
-# `make fuzz-keep` adds it to engine/fuzz/.
-fuzz: bootstrap $(FUZZ)
+# quorvel-batch's readers of untrusted files, one target each: the PNG and JPEG structure reader
+# (with the decoders behind it) and the layout reader. Their committed corpora are in
+# batch/fuzz/corpus/<target>/.
+BATCH_FUZZ_TARGETS := image_file_fuzz layout_fuzz
+BATCH_FUZZ := $(addprefix $(BUILD)/fuzz/,$(BATCH_FUZZ_TARGETS))
+BATCH_FUZZ_SECONDS ?= 300
+
+$(BATCH_FUZZ): $(BUILD)/fuzz/%: batch/fuzz/%.cpp $(wildcard batch/src/*.cpp batch/src/*.h) scripts/build-fuzz-batch.sh
+	@echo "==> batch: fuzz target $* (libFuzzer, ASan, UBSan)"
+	@scripts/build-fuzz-batch.sh $* $@
+
+# Explores for FUZZ_SECONDS from the committed corpus, then each batch target for
+# BATCH_FUZZ_SECONDS; what the engine's target finds stays in build/fuzz until `make fuzz-keep`
+# adds it to engine/fuzz/, a batch target's crash inputs are left as build/fuzz/<target>-crash-*.
+fuzz: bootstrap $(FUZZ) $(BATCH_FUZZ)
 	@mkdir -p $(BUILD)/fuzz/corpus
 	@$(FUZZ) -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $(FUZZ_FLAGS) \
 	  -artifact_prefix=$(BUILD)/fuzz/ $(BUILD)/fuzz/corpus engine/fuzz/corpus; status=$$?; \
+	  for target in $(BATCH_FUZZ_TARGETS); do \
+	    mkdir -p $(BUILD)/fuzz/$$target-corpus; \
+	    $(BUILD)/fuzz/$$target -max_total_time=$(BATCH_FUZZ_SECONDS) -print_final_stats=1 $(FUZZ_FLAGS) \
+	      -artifact_prefix=$(BUILD)/fuzz/$$target- $(BUILD)/fuzz/$$target-corpus \
+	      batch/fuzz/corpus/$$target || status=1; \
+	  done; \
 	  echo "==> to keep new coverage and crash inputs in engine/fuzz/, run: make fuzz-keep"; exit $$status
 
 fuzz-keep: $(FUZZ)
@@ -128,11 +146,19 @@ test-sanitize: bootstrap
 	@ctest --test-dir $(SANITIZE)/host --output-on-failure -R '^host_(unit|updater)$$'
 
 # Replays the committed inputs only: the same verdict on every run of a commit.
-test-fuzz: bootstrap $(FUZZ)
+test-fuzz: bootstrap $(FUZZ) $(BATCH_FUZZ)
 	@echo "==> tests: engine boundary over the committed fuzz inputs"
 	@if ! $(FUZZ_REPLAY) | xargs -0 -r $(FUZZ) $(FUZZ_FLAGS) >$(BUILD)/fuzz/last-replay.log 2>&1; then \
 	  tail -n 40 $(BUILD)/fuzz/last-replay.log; echo "a committed fuzz input fails (log: $(BUILD)/fuzz/last-replay.log)"; exit 1; fi
 	@echo "$$(grep -c '^Executed' $(BUILD)/fuzz/last-replay.log) inputs replayed"
+	@echo "==> tests: quorvel-batch's readers over their committed fuzz inputs"
+	@for target in $(BATCH_FUZZ_TARGETS); do \
+	  if ! find batch/fuzz/corpus/$$target -type f -print0 | xargs -0 -r $(BUILD)/fuzz/$$target $(FUZZ_FLAGS) \
+	    >$(BUILD)/fuzz/last-replay-$$target.log 2>&1; then \
+	    tail -n 40 $(BUILD)/fuzz/last-replay-$$target.log; \
+	    echo "a committed fuzz input of $$target fails (log: $(BUILD)/fuzz/last-replay-$$target.log)"; exit 1; fi; \
+	  echo "$$target: $$(grep -c '^Executed' $(BUILD)/fuzz/last-replay-$$target.log) inputs replayed"; \
+	done
 
 # The agreement tests replay the wasm calls through the native build's engine_replay.
 test-abi: wasm engine
