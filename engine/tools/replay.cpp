@@ -54,6 +54,32 @@ const std::map<std::string, Op>& operations() {
          return tw_op_qs(a.at(0), a.at(1), a.at(2), a.at(3), a.at(4), a.at(5), a.at(6), a.at(7),
                          a.at(8), a.at(9), a.at(10), a.at(11), a.at(12));
        }},
+      {"tw_op_p16",
+       [](const Args& a) { return tw_op_p16(a.at(0), a.at(1), a.at(2), a.at(3), a.at(4)); }},
+      {"tw_op_d16",
+       [](const Args& a) {
+         return tw_op_d16(a.at(0), a.at(1), a.at(2), a.at(3), a.at(4), a.at(5), a.at(6), a.at(7),
+                          a.at(8), a.at(9));
+       }},
+      {"tw_op_q16",
+       [](const Args& a) {
+         return tw_op_q16(a.at(0), a.at(1), a.at(2), a.at(3), a.at(4), a.at(5), a.at(6), a.at(7),
+                          a.at(8), a.at(9), a.at(10), a.at(11));
+       }},
+      {"tw_op_s16",
+       [](const Args& a) {
+         return tw_op_s16(a.at(0), a.at(1), a.at(2), a.at(3), a.at(4), a.at(5), a.at(6), a.at(7),
+                          a.at(8));
+       }},
+      {"tw_op_qs16",
+       [](const Args& a) {
+         return tw_op_qs16(a.at(0), a.at(1), a.at(2), a.at(3), a.at(4), a.at(5), a.at(6), a.at(7),
+                           a.at(8), a.at(9), a.at(10), a.at(11), a.at(12), a.at(13));
+       }},
+      {"tw_op_a16",
+       [](const Args& a) {
+         return tw_op_a16(a.at(0), a.at(1), a.at(2), a.at(3), a.at(4), a.at(5), a.at(6));
+       }},
   };
   return table;
 }

@@ -9,10 +9,10 @@ test("the module imports nothing and exports memory and the operations", () => {
   const names = exports.map((e) => e.name).sort();
   const operations = names.filter((n) => n !== "memory");
   assert.ok(names.includes("memory"));
-  for (const required of ["tw_op_alloc", "tw_op_free", "tw_op_v", "tw_op_g", "tw_op_p", "tw_op_a"]) {
+  for (const required of ["tw_op_alloc", "tw_op_free", "tw_op_v", "tw_op_g", "tw_op_p", "tw_op_a", "tw_op_p16", "tw_op_d16", "tw_op_q16", "tw_op_s16", "tw_op_qs16", "tw_op_a16"]) {
     assert.ok(operations.includes(required), required);
   }
-  const known = ["tw_op_alloc", "tw_op_free", "tw_op_v", "tw_op_g", "tw_op_p", "tw_op_d", "tw_op_q", "tw_op_t", "tw_op_m", "tw_op_r", "tw_op_a", "tw_op_s", "tw_op_qs"];
+  const known = ["tw_op_alloc", "tw_op_free", "tw_op_v", "tw_op_g", "tw_op_p", "tw_op_d", "tw_op_q", "tw_op_t", "tw_op_m", "tw_op_r", "tw_op_a", "tw_op_s", "tw_op_qs", "tw_op_p16", "tw_op_d16", "tw_op_q16", "tw_op_s16", "tw_op_qs16", "tw_op_a16"];
   assert.deepEqual(operations.filter((n) => !known.includes(n)), [], "no other exports");
   for (const e of exports) assert.equal(e.kind, e.name === "memory" ? "memory" : "function", e.name);
 });

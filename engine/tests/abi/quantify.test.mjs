@@ -93,7 +93,7 @@ test("relativePercent against the strongest corrected value", () => {
 });
 
 describe("saturation", () => {
-  test("share of 255s against the warning level", () => {
+  test("share of 255s against the warning level, for light dots", () => {
     const cases = [
       // [image, width, height, roi, warn, saturatedPercent, saturated]
       [grayImage(20, 1, (x) => (x === 3 ? 255 : 9)), 20, 1, { cx: 10, cy: 0, r: 10 }, 5, 5, 1],
@@ -104,10 +104,25 @@ describe("saturation", () => {
       [new Uint8Array(25).fill(255), 5, 5, { cx: 2.5, cy: 2.5, r: 0.6 }, 0, 0, 1],
       [new Uint8Array(25).fill(255), 5, 5, { cx: 2.5, cy: 2.5, r: 0.6 }, -1, 0, 1],
       [new Uint8Array(25).fill(255), 5, 5, { cx: 2, cy: 2, r: 2 }, NaN, 100, 0],
+      [new Uint8Array(25).fill(0), 5, 5, { cx: 2, cy: 2, r: 2 }, 5, 0, 0],
     ];
     for (const [gray, width, height, roi, warn, percent, saturated] of cases) {
-      const { results: [r] } = quantify({ gray, width, height, rois: [{ id: 1, ...roi }], settings: settingsRecord({ warn }) });
+      const { results: [r] } = quantify({ gray, width, height, rois: [{ id: 1, ...roi }], settings: settingsRecord({ warn }), polarity: 1 });
       assert.deepEqual([r.saturatedPercent, r.saturated], [percent, saturated], `${JSON.stringify(roi)} warn ${warn}`);
+    }
+  });
+
+  test("share of 0s for dark dots: a dot burnt to black is flagged, 255 is not", () => {
+    const cases = [
+      // [image, roi, saturatedPercent, saturated]
+      [grayImage(9, 9, (x, y) => (x === 4 && y === 4 ? 0 : 200)), { cx: 4, cy: 4, r: 2 }, f32(100 / 13), 1],
+      [grayImage(9, 9, (x, y) => (x === 4 && y === 4 ? 0 : 200)), { cx: 4, cy: 4, r: 2.3 }, f32(100 / 21), 0],
+      [grayImage(9, 9, (x, y) => (x === 4 && y === 4 ? 255 : 200)), { cx: 4, cy: 4, r: 2 }, 0, 0],
+      [new Uint8Array(81).fill(0), { cx: 4, cy: 4, r: 2 }, 100, 1],
+    ];
+    for (const [gray, roi, percent, saturated] of cases) {
+      const { results: [r] } = quantify({ gray, width: 9, height: 9, rois: [{ id: 1, ...roi }], polarity: 0 });
+      assert.deepEqual([r.saturatedPercent, r.saturated], [percent, saturated], JSON.stringify(roi));
     }
   });
 });
