@@ -50,7 +50,7 @@ const zhTW = {
   colCi: "95% CI",
   colCiHint: "平均值的 95% 信賴區間，依自由度 n − 1 的 t 分布計算。",
   colCv: "CV %",
-  colCvHint: "變異係數：SD 除以平均的絕對值，再乘以 100。",
+  colCvHint: "變異係數：SD 除以平均，再乘以 100；平均為負值或在捨入誤差內為 0 時不計算。",
   colMin: "最小值",
   colMinHint: "此組的最小值。",
   colMax: "最大值",
@@ -177,7 +177,8 @@ const en: Record<ExperimentTextKey, string> = {
   colCiHint:
     "95% confidence interval of the mean, from the t distribution with n − 1 degrees of freedom.",
   colCv: "CV %",
-  colCvHint: "Coefficient of variation: SD divided by the absolute mean, times 100.",
+  colCvHint:
+    "Coefficient of variation: SD divided by the mean, times 100; not given when the mean is negative or 0 up to rounding.",
   colMin: "Min",
   colMinHint: "The group's smallest value.",
   colMax: "Max",
