@@ -6,9 +6,10 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import puppeteer, { type ElementHandle, type HTTPRequest } from "puppeteer-core";
 import { firefoxPrefs } from "./firefoxPrefs";
-import { WebPage, type Engine, type PageOptions } from "./webPage";
+import { WebPage, type Engine, type LaunchOptions, type PageOptions } from "./webPage";
 
-export async function launchFirefoxEngine(): Promise<Engine> {
+/** `outsideProxy`: where requests beyond loopback go (see firefoxPrefs.ts). */
+export async function launchFirefoxEngine({ outsideProxy }: LaunchOptions = {}): Promise<Engine> {
   const downloads = mkdtempSync(join(tmpdir(), "quorvel-firefox-downloads-"));
   // puppeteer-core makes a new profile folder for each launch and removes it at the end.
   const browser = await puppeteer.launch({
@@ -16,7 +17,9 @@ export async function launchFirefoxEngine(): Promise<Engine> {
     protocol: "webDriverBiDi",
     executablePath: "/usr/bin/firefox-esr",
     headless: true,
-    extraPrefsFirefox: firefoxPrefs(downloads),
+    extraPrefsFirefox: firefoxPrefs(downloads, outsideProxy),
+    // Release builds ignore the remote settings server of the preferences unless told to heed it.
+    env: { ...process.env, MOZ_REMOTE_SETTINGS_DEVTOOLS: "1" },
   });
   return {
     name: "firefox",

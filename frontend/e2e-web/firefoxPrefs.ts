@@ -2,12 +2,16 @@
 // machine for anything. puppeteer-core writes its own defaults for automation first (no first
 // run pages, no safe browsing, no app update); these are the ones this suite relies on, named
 // here so that the guarantee does not hang on another package's list. Last, every address that
-// is not loopback goes to a proxy on a port where nothing listens, so a request the list forgot
-// fails on this machine instead of leaving it (and still shows in the request log).
+// is not loopback goes to the proxy at `proxy` (by default a port where nothing listens; the
+// tests' trap, outsideTrap.ts), so a request the list forgot never leaves this machine.
 
 const NOWHERE = "http://127.0.0.1:9/";
 
-export function firefoxPrefs(downloadFolder: string): Record<string, string | number | boolean> {
+export function firefoxPrefs(
+  downloadFolder: string,
+  proxy = "127.0.0.1:9",
+): Record<string, string | number | boolean> {
+  const [proxyHost, proxyPort] = proxy.split(":");
   return {
     // Updates of the browser, its add-ons, search engines, blocklists and remote settings.
     "app.update.disabledForTesting": true,
@@ -72,12 +76,12 @@ export function firefoxPrefs(downloadFolder: string): Record<string, string | nu
     "browser.download.useDownloadDir": true,
     "browser.download.always_ask_before_handling_new_types": false,
     "browser.download.alwaysOpenPanel": false,
-    // Whatever is left: every address but loopback to a proxy where nothing listens.
+    // Whatever is left: every address but loopback to the proxy.
     "network.proxy.type": 1,
-    "network.proxy.http": "127.0.0.1",
-    "network.proxy.http_port": 9,
-    "network.proxy.ssl": "127.0.0.1",
-    "network.proxy.ssl_port": 9,
+    "network.proxy.http": proxyHost!,
+    "network.proxy.http_port": Number(proxyPort),
+    "network.proxy.ssl": proxyHost!,
+    "network.proxy.ssl_port": Number(proxyPort),
     "network.proxy.no_proxies_on": "",
     "network.proxy.allow_hijacking_localhost": false,
   };

@@ -14,15 +14,19 @@ import { captureDownloads } from "./downloadCapture";
 import { launchFirefoxEngine } from "./firefoxEngine";
 import { foreignRequests } from "./foreignRequests";
 import { runJourney, SAMPLE, SAMPLE_DOTS, type JourneyFiles } from "./journey";
+import { startOutsideTrap, type OutsideTrap } from "./outsideTrap";
 import { serveStatic, webBuildFolder, type ServedRequest, type StaticServer } from "./staticServer";
 import { launchWebkitEngine } from "./webkitEngine";
-import type { Engine, EngineName, SavedFile } from "./webPage";
+import type { Engine, EngineName, LaunchOptions, SavedFile } from "./webPage";
 
-const ENGINES = [
+const ENGINES: [EngineName, (options: LaunchOptions) => Promise<Engine>][] = [
   ["chromium", launchChromiumEngine],
   ["firefox", launchFirefoxEngine],
   ["webkit", launchWebkitEngine],
-] as const;
+];
+/** An address beyond loopback, asked for on purpose to show that the trap catches such requests. */
+const OUTSIDE = "http://quorvel-outside.invalid/";
+const VIEWPORT = { width: 1440, height: 1600 };
 
 interface EngineRun {
   files: JourneyFiles;
@@ -36,14 +40,17 @@ interface EngineRun {
 
 const runs = new Map<EngineName, EngineRun>();
 let server: StaticServer;
+let trap: OutsideTrap;
 let folder: string;
 
 beforeAll(async () => {
   server = await serveStatic(webBuildFolder());
+  trap = await startOutsideTrap();
   folder = mkdtempSync(join(tmpdir(), "quorvel-web-journey-"));
 });
 afterAll(async () => {
   await server?.close();
+  await trap?.close();
   rmSync(folder, { recursive: true, force: true });
 });
 
@@ -56,16 +63,16 @@ function csvRows(bytes: Buffer): Record<string, string>[] {
 
 describe.each(ENGINES)("%s", (name, launch) => {
   let engine: Engine;
+  /** Where this engine's entries in the trap's log begin: its start-up counts too. */
+  let trapFrom: number;
   beforeAll(async () => {
-    engine = await launch();
+    trapFrom = trap.requests.length;
+    engine = await launch({ outsideProxy: trap.address });
   });
   afterAll(() => engine?.close());
 
   test("open a blot, Find Array, group by row, rolling ball, download the three files, open the analysis again", async () => {
-    const page = await engine.newPage({
-      viewport: { width: 1440, height: 1600 },
-      initScripts: [captureDownloads],
-    });
+    const page = await engine.newPage({ viewport: VIEWPORT, initScripts: [captureDownloads] });
     const servedBefore = server.requests.length;
     try {
       const files = await runJourney(page, server.url, folder);
@@ -116,16 +123,27 @@ describe.each(ENGINES)("%s", (name, launch) => {
     expect(files.reopenedGroupsCsv.bytes.equals(files.groupsCsv.bytes)).toBe(true);
   });
 
-  test("nothing asked of another origin, and every request found its file", () => {
+  test("nothing asked beyond the site, by the page or by the browser, and every request found its file", async () => {
     const run = runs.get(name);
     expect(run, "the journey ran").toBeDefined();
+    // What the page and its workers asked for, where the driver reports it.
     if (run!.requested !== null) {
       expect(run!.requested.length).toBeGreaterThan(0);
       expect(foreignRequests(run!.requested, server.origin)).toEqual([]);
     }
-    // WebDriver classic reports no requests: for WebKit only what reached loopback is known.
     expect(run!.served.map((request) => request.path)).toContain("/");
     expect(run!.served.filter((request) => request.status !== 200)).toEqual([]);
+    // What the browser as a whole sent beyond loopback, where it can be sent through the trap;
+    // Chromium's own background traffic is switched off by its flags (e2e/browser.mjs).
+    if (name === "chromium") return;
+    expect(trap.requests.slice(trapFrom)).toEqual([]);
+    const page = await engine.newPage({ viewport: VIEWPORT });
+    try {
+      await page.goto(OUTSIDE);
+    } finally {
+      await page.close();
+    }
+    expect(trap.requests.slice(trapFrom)).toContain(OUTSIDE);
   });
 });
 

@@ -37,6 +37,14 @@ export interface PageOptions {
   initScripts?: (() => void)[];
 }
 
+export interface LaunchOptions {
+  /**
+   * A proxy ("host:port") for every request beyond loopback, where the engine can be told so
+   * (Firefox, WebKit); Chromium reports its requests instead.
+   */
+  outsideProxy?: string;
+}
+
 export interface Engine {
   name: EngineName;
   newPage(options: PageOptions): Promise<WebPage>;

@@ -10,7 +10,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { driverReady, WebDriverSession } from "./webdriverClient";
 import { startXvfb } from "./xvfb";
-import { WebPage, type Engine, type PageOptions } from "./webPage";
+import { WebPage, type Engine, type LaunchOptions, type PageOptions } from "./webPage";
 
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 
@@ -25,7 +25,11 @@ function freePort(): Promise<number> {
   });
 }
 
-export async function launchWebkitEngine(): Promise<Engine> {
+/**
+ * `outsideProxy`: where requests beyond loopback go, through the proxy settings of the
+ * environment, which WebKitGTK's network layer (GLib with libproxy) follows.
+ */
+export async function launchWebkitEngine({ outsideProxy }: LaunchOptions = {}): Promise<Engine> {
   const xvfb = await startXvfb();
   // The driver and each browser it starts keep their settings and caches in a home of their own.
   const home = mkdtempSync(join(tmpdir(), "quorvel-webkit-"));
@@ -42,6 +46,12 @@ export async function launchWebkitEngine(): Promise<Engine> {
       XDG_DATA_HOME: join(home, "data"),
       XDG_CACHE_HOME: join(home, "cache"),
       XDG_DOWNLOAD_DIR: join(home, "Downloads"),
+      ...(outsideProxy && {
+        GIO_USE_PROXY_RESOLVER: "libproxy",
+        http_proxy: `http://${outsideProxy}`,
+        https_proxy: `http://${outsideProxy}`,
+        no_proxy: "127.0.0.1,localhost",
+      }),
     },
   });
   const base = `http://127.0.0.1:${port}`;
