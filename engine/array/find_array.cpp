@@ -83,7 +83,7 @@ FoundArray find_array(const uint8_t* gray, uint32_t width, uint32_t height) {
 FoundArray find_array(const uint16_t* gray, uint32_t width, uint32_t height, uint32_t ceiling) {
   WorkBuffer<uint8_t> levels(uint64_t{width} * height);
   if (levels.size() != 0 && !levels.ok()) return FoundArray{};
-  to_eight_bits(gray, levels.size(), ceiling, levels.data());
+  if (!to_eight_bits(gray, levels.size(), ceiling, levels.data())) return FoundArray{};
   FoundArray array = find_array(levels.data(), width, height);
   // Scores and their threshold back in the image's own units.
   const double scale = static_cast<double>(ceiling) / 255.0;

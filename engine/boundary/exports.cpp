@@ -289,8 +289,7 @@ bool measure_rois(const uint8_t* values, const GrayArg<uint8_t>& gray, const Roi
   if (surface == nullptr) {
     return quantify_rois(values, gray.width, gray.height, rois, count, options, results);
   }
-  quantify_rois_on_surface(values, gray.width, gray.height, rois, count, options, surface,
-                           results);
+  quantify_rois_on_surface(values, gray.width, gray.height, rois, count, options, surface, results);
   return true;
 }
 
@@ -310,8 +309,7 @@ bool measure_rois(const uint16_t* values, const GrayArg<uint16_t>& gray, const R
 template <typename Pixel>
 TW_BODY int64_t quantify_body(const GrayArg<Pixel>& gray, uint32_t rois, uint32_t rois_length,
                               uint32_t settings, uint32_t settings_length, uint32_t polarity,
-                              uint32_t out, uint32_t out_capacity,
-                              const float* surface = nullptr) {
+                              uint32_t out, uint32_t out_capacity, const float* surface = nullptr) {
   using namespace records;
   if (gray.pointer == 0 || rois == 0 || settings == 0 || out == 0) return 0;
   if (!gray.ok()) return 0;
@@ -333,8 +331,8 @@ TW_BODY int64_t quantify_body(const GrayArg<Pixel>& gray, uint32_t rois, uint32_
   }
   const QuantOptions options = read_settings(at(settings), polarity);
   const Pixels<Pixel> values(gray);
-  if (!values.ok() ||
-      !measure_rois(values.data(), gray, roi_list.data(), count, options, surface, results.data())) {
+  if (!values.ok() || !measure_rois(values.data(), gray, roi_list.data(), count, options, surface,
+                                    results.data())) {
     return kCallFailed;
   }
 
@@ -466,8 +464,8 @@ bool surface_of(const uint8_t* values, const GrayArg<uint8_t>& gray, uint32_t ra
   return rolling_ball_surface(values, gray.width, gray.height, radius, invert, surface);
 }
 
-bool surface_of(const uint16_t* values, const GrayArg<uint16_t>& gray, uint32_t radius,
-                bool invert, float* surface) {
+bool surface_of(const uint16_t* values, const GrayArg<uint16_t>& gray, uint32_t radius, bool invert,
+                float* surface) {
   return rolling_ball_surface(values, gray.width, gray.height, gray.ceiling, radius, invert,
                               surface);
 }
@@ -570,9 +568,8 @@ uint32_t tw_op_q16(uint32_t gray, uint32_t gray_length, uint32_t width, uint32_t
                    uint32_t ceiling, uint32_t rois, uint32_t rois_length, uint32_t settings,
                    uint32_t settings_length, uint32_t polarity, uint32_t out,
                    uint32_t out_capacity) {
-  return finish(quantify_body(gray16(gray, gray_length, width, height, ceiling), rois,
-                              rois_length, settings, settings_length, polarity, out,
-                              out_capacity));
+  return finish(quantify_body(gray16(gray, gray_length, width, height, ceiling), rois, rois_length,
+                              settings, settings_length, polarity, out, out_capacity));
 }
 
 TW_EXPORT(tw_op_s16)

@@ -164,7 +164,7 @@ TEST_F(Gray16, SumsOfMillionsOfFullScalePixelsAreExact) {
 TEST_F(Gray16, SaturationAtTheCeilingForLightDotsAndAtZeroForDarkDots) {
   struct Case {
     uint32_t ceiling;
-    uint16_t pixel;
+    uint32_t pixel;
     uint32_t polarity;
     bool saturated;
   };
@@ -178,7 +178,7 @@ TEST_F(Gray16, SaturationAtTheCeilingForLightDotsAndAtZeroForDarkDots) {
   const float one_of_13 = 100.0f / 13.0f;
   for (const Case& c : cases) {
     Image16 image = uniform(9, 9, 2000);
-    image.at(4, 3) = c.pixel;
+    image.at(4, 3) = static_cast<uint16_t>(c.pixel);
     const Quantified q = quantify16(image, c.ceiling, {{1, 4, 4, 2}},
                                     tw::testing::settings_record(0, 0, 0, 5), c.polarity);
     EXPECT_EQ(q.rows[0].saturated_percent, c.saturated ? one_of_13 : 0.0f)
@@ -247,8 +247,8 @@ std::vector<float> surface16(const Image16& image, uint32_t ceiling, uint32_t ra
                              uint32_t polarity) {
   const std::vector<uint8_t> gray = image.bytes();
   const uint32_t bytes = 4 * image.width * image.height, out = tw_op_alloc(bytes);
-  EXPECT_EQ(tw_op_s16(copy_in(gray), static_cast<uint32_t>(gray.size()), image.width,
-                      image.height, ceiling, radius, polarity, out, bytes),
+  EXPECT_EQ(tw_op_s16(copy_in(gray), static_cast<uint32_t>(gray.size()), image.width, image.height,
+                      ceiling, radius, polarity, out, bytes),
             bytes);
   std::vector<float> surface(image.values.size());
   std::memcpy(surface.data(), tw::memory::address(out), bytes);
@@ -269,8 +269,8 @@ TEST_F(Gray16, RollingBallIsTheMeanOfTheSurfaceAndTheKeptSurfaceGivesTheSameByte
         double sum = 0;
         uint64_t n = 0;
         const tw::RoiShape shape(rois[i].radius);
-        tw::walk_window(tw::scan_window(rois[i].cx, rois[i].cy, rois[i].radius, 70, 50),
-                        rois[i].cx, rois[i].cy, [&](uint64_t x, uint64_t y, float d) {
+        tw::walk_window(tw::scan_window(rois[i].cx, rois[i].cy, rois[i].radius, 70, 50), rois[i].cx,
+                        rois[i].cy, [&](uint64_t x, uint64_t y, float d) {
                           if (!shape.in_disc(d)) return;
                           sum += surface[y * 70 + x];
                           ++n;
@@ -327,7 +327,8 @@ TEST_F(Gray16, BadCeilingsAndLengthsAnswerZeroAndAnOddAddressIsFine) {
   EXPECT_EQ(q(g, 801, 65535), 0u);
   EXPECT_EQ(q(0, 800, 65535), 0u);
   ASSERT_EQ(q(g, 800, 65535), capacity);
-  const std::vector<uint8_t> expected(tw::memory::address(out), tw::memory::address(out) + capacity);
+  const std::vector<uint8_t> expected(tw::memory::address(out),
+                                      tw::memory::address(out) + capacity);
   const uint32_t odd = copy_in(std::vector<uint8_t>(1, 0), 800) + 1;
   std::memcpy(tw::memory::address(odd), gray.data(), 800);
   ASSERT_EQ(q(odd, 800, 65535), capacity);
@@ -350,7 +351,8 @@ TEST_F(Gray16, RunningOutOfMemoryAnywhereFailsTheCallWhole) {
                      static_cast<uint32_t>(list.size()), st, 16, 0, out, capacity);
   };
   ASSERT_EQ(quantify(), capacity);
-  const std::vector<uint8_t> expected(tw::memory::address(out), tw::memory::address(out) + capacity);
+  const std::vector<uint8_t> expected(tw::memory::address(out),
+                                      tw::memory::address(out) + capacity);
   tw::testing::expect_fails_whole_until_room(quantify, out, expected);
 }
 
@@ -385,7 +387,8 @@ std::vector<uint8_t> widened(const std::vector<uint8_t>& gray) {
 TEST_F(Gray16, AWidenedEightBitImageGivesTheEightBitDotsAndArray) {
   const uint32_t width = 400, height = 300;  // the default plate: 3 × 4 dark dots
   const std::vector<uint8_t> gray = tw::testing::draw_plate({}).gray, wide = widened(gray);
-  const uint32_t capacity = 4 + 16 * 1024, out8 = tw_op_alloc(capacity), out16 = tw_op_alloc(capacity);
+  const uint32_t capacity = 4 + 16 * 1024, out8 = tw_op_alloc(capacity),
+                 out16 = tw_op_alloc(capacity);
   for (uint32_t method : {0u, 1u, 4u}) {
     const uint32_t n8 = tw_op_d(copy_in(gray), width * height, width, height, 0x3F800000u, 0,
                                 method, out8, capacity);
@@ -413,8 +416,9 @@ TEST_F(Gray16, AWidenedEightBitImageGivesTheEightBitDotsAndArray) {
     const uint8_t* n8 = r8 + 48 + 16 * k;
     const uint8_t* n16 = r16 + 48 + 16 * k;
     EXPECT_EQ(std::memcmp(n8, n16, node::kScore), 0);
-    EXPECT_EQ(tw::records::read_f32(n16 + node::kScore),
-              static_cast<float>(static_cast<double>(tw::records::read_f32(n8 + node::kScore)) * 257));
+    EXPECT_EQ(
+        tw::records::read_f32(n16 + node::kScore),
+        static_cast<float>(static_cast<double>(tw::records::read_f32(n8 + node::kScore)) * 257));
     EXPECT_EQ(n16[node::kPresent], n8[node::kPresent]);
   }
 }

@@ -67,7 +67,7 @@ DotList detect_dots(const uint16_t* gray, uint32_t width, uint32_t height, uint3
   if (width < 3 || height < 3) return DotList{true};
   WorkBuffer<uint8_t> levels(uint64_t{width} * height);
   if (!levels.ok()) return DotList{};
-  to_eight_bits(gray, levels.size(), ceiling, levels.data());
+  if (!to_eight_bits(gray, levels.size(), ceiling, levels.data())) return DotList{};
   return detect_dots(levels.data(), width, height, sensitivity, polarity, method);
 }
 

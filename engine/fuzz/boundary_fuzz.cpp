@@ -302,10 +302,53 @@ void fuzz_surface(Input& in, Caller& caller) {
       [&] { return tw_op_s(gray, length, w, h, radius, polarity, out, capacity); });
 }
 
+// The 8-bit or the 16-bit set of quantification calls: the 16-bit ones take two bytes a pixel
+// and the ceiling after height.
+struct QuantifyCalls {
+  uint32_t bytes_per_pixel;
+  uint32_t ceiling;
+  uint32_t surface(uint32_t gray, uint32_t length, uint32_t w, uint32_t h, uint32_t radius,
+                   uint32_t polarity, uint32_t out, uint32_t capacity) const {
+    return bytes_per_pixel == 1
+               ? tw_op_s(gray, length, w, h, radius, polarity, out, capacity)
+               : tw_op_s16(gray, length, w, h, ceiling, radius, polarity, out, capacity);
+  }
+  uint32_t quantify(uint32_t gray, uint32_t length, uint32_t w, uint32_t h, uint32_t rois,
+                    uint32_t rois_length, uint32_t settings, uint32_t polarity, uint32_t out,
+                    uint32_t capacity) const {
+    return bytes_per_pixel == 1 ? tw_op_q(gray, length, w, h, rois, rois_length, settings, 16,
+                                          polarity, out, capacity)
+                                : tw_op_q16(gray, length, w, h, ceiling, rois, rois_length,
+                                            settings, 16, polarity, out, capacity);
+  }
+  uint32_t quantify_with(uint32_t gray, uint32_t length, uint32_t w, uint32_t h, uint32_t rois,
+                         uint32_t rois_length, uint32_t settings, uint32_t polarity,
+                         uint32_t surface, uint32_t surface_length, uint32_t out,
+                         uint32_t capacity) const {
+    return bytes_per_pixel == 1
+               ? tw_op_qs(gray, length, w, h, rois, rois_length, settings, 16, polarity, surface,
+                          surface_length, out, capacity)
+               : tw_op_qs16(gray, length, w, h, ceiling, rois, rois_length, settings, 16, polarity,
+                            surface, surface_length, out, capacity);
+  }
+};
+
+// A ceiling as a caller passes it: usually a real instrument's, now and then anything (0 and
+// above 65535 are bad input).
+uint32_t ceiling_of(Input& in) {
+  switch (in.u8() % 8) {
+    case 0: return in.u32();
+    case 1: return in.u8() % 3 == 0 ? 0 : 65536;
+    case 2: return 1 + in.u8();
+    default: return 65535 - (in.u8() % 4) * 16384;  // 65535, 49151, 32767, 16383
+  }
+}
+
 // tw_op_qs on the inputs of a tw_op_q call, with the surface tw_op_s makes of them (or a
 // block of fuzzer bytes, now and then of a wrong length): where both tw_op_q and tw_op_qs
-// answer on a surface they may read, they answer the same bytes.
-void fuzz_quantify_with_surface(Input& in, Caller& caller) {
+// answer on a surface they may read, they answer the same bytes. The same for the 16-bit
+// operations.
+void quantify_with_surface(Input& in, Caller& caller, const QuantifyCalls& calls) {
   uint32_t w = in.dimension() % 40, h = in.dimension() % 40;
   uint64_t pixels = uint64_t{w} * h;
   uint32_t count = in.u8() % 12;
@@ -328,7 +371,7 @@ void fuzz_quantify_with_surface(Input& in, Caller& caller) {
   uint32_t surface_length =
       made_surface ? static_cast<uint32_t>(4 * pixels) : declared(in, 4 * pixels);
 
-  uint32_t gray = caller.input(in, pixels);
+  uint32_t gray = caller.input(in, calls.bytes_per_pixel * pixels);
   Input list_in(list.data(), list.size());
   uint32_t rois = caller.input(list_in, list.size());
   Input settings_in(settings_bytes, sizeof settings_bytes);
@@ -337,7 +380,7 @@ void fuzz_quantify_with_surface(Input& in, Caller& caller) {
   const uint32_t capacity =
       static_cast<uint32_t>(records::list_bytes(records::result::kBytes, count));
   uint32_t one_shot = caller.output(in, capacity), with_surface = caller.output(in, capacity);
-  const uint32_t image_length = static_cast<uint32_t>(pixels);
+  const uint32_t image_length = static_cast<uint32_t>(calls.bytes_per_pixel * pixels);
   const uint32_t list_length = static_cast<uint32_t>(list.size());
 
   bool surface_made = false, one_shot_answered = false;
@@ -345,20 +388,21 @@ void fuzz_quantify_with_surface(Input& in, Caller& caller) {
   if (made_surface) {
     run(caller, surface_length, [&] {
       uint32_t answer =
-          tw_op_s(gray, image_length, w, h, radius, polarity, surface, surface_length);
+          calls.surface(gray, image_length, w, h, radius, polarity, surface, surface_length);
       surface_made = answer == surface_length;
       return answer;
     });
   }
   run(caller, capacity, [&] {
-    one_shot_length = tw_op_q(gray, image_length, w, h, rois, list_length, settings, 16, polarity,
-                              one_shot, capacity);
+    one_shot_length = calls.quantify(gray, image_length, w, h, rois, list_length, settings,
+                                     polarity, one_shot, capacity);
     one_shot_answered = true;
     return one_shot_length;
   });
   run(caller, capacity, [&] {
-    uint32_t answer = tw_op_qs(gray, image_length, w, h, rois, list_length, settings, 16, polarity,
-                               surface, surface_length, with_surface, capacity);
+    uint32_t answer =
+        calls.quantify_with(gray, image_length, w, h, rois, list_length, settings, polarity,
+                            surface, surface_length, with_surface, capacity);
     // Only the rolling ball reads the surface; the others need just a block of its length.
     const bool comparable = one_shot_answered && (surface_made || pixels == 0 ||
                                                   (method != 1 && surface_length == 4 * pixels));
@@ -371,10 +415,85 @@ void fuzz_quantify_with_surface(Input& in, Caller& caller) {
   });
 }
 
+void fuzz_quantify_with_surface(Input& in, Caller& caller) {
+  quantify_with_surface(in, caller, {1, 255});
+}
+
+void fuzz_quantify16_with_surface(Input& in, Caller& caller) {
+  const uint32_t ceiling = ceiling_of(in);
+  quantify_with_surface(in, caller, {2, ceiling});
+}
+
+// tw_op_p16, tw_op_d16, tw_op_q16, tw_op_s16, tw_op_a16 on images of two bytes a pixel, with
+// fuzzer-chosen ceilings and, now and then, a gray image at an odd address (read from an
+// aligned copy).
+void fuzz_sixteen_bit(Input& in, Caller& caller) {
+  const uint32_t which = in.u8() % 5;
+  uint32_t w = in.dimension(), h = in.dimension();
+  uint64_t pixels = uint64_t{w} * h;
+  uint32_t length = declared_image(in, 2 * pixels);
+  const uint32_t ceiling = ceiling_of(in);
+  const bool odd = in.u8() % 4 == 0;
+  uint32_t gray = caller.input(in, uint64_t{length} + odd);
+  if (gray != 0 && odd) ++gray;
+  uint32_t polarity = in.u8() % 4 == 0 ? in.u32() : in.u8() % 2;
+  uint32_t capacity = in.u8() % 4 == 0 ? in.u32() % 4096 : 65584;
+  switch (which) {
+    case 0: run(caller, 1, [&] { return tw_op_p16(gray, length, w, h, ceiling); }); return;
+    case 1: {
+      const uint32_t method = in.u8() % 6;
+      uint32_t sensitivity = in.u32();
+      if (in.u8() < 200) sensitivity = 0x3F800000u;
+      uint32_t out = capacity && in.u8() % 16 ? caller.output(in, capacity) : 0;
+      run(caller, capacity, [&] {
+        return tw_op_d16(gray, length, w, h, ceiling, sensitivity, polarity, method, out, capacity);
+      });
+      return;
+    }
+    case 2: {
+      const uint32_t count = in.u8() % 8;
+      std::vector<uint8_t> list(records::list_bytes(records::roi::kBytes, count));
+      std::memcpy(list.data(), &count, 4);
+      for (size_t at = 4; at < list.size(); at += 4) {
+        float plausible = (int(in.u8()) - 8) + (in.u8() % 4) * 0.25f;
+        std::memcpy(list.data() + at, &plausible, 4);
+      }
+      uint8_t settings_bytes[16];
+      in.bytes(settings_bytes, sizeof settings_bytes);
+      const uint32_t method = settings_bytes[4] % 3, radius = settings_bytes[8] % 64;
+      std::memcpy(settings_bytes + records::settings::kBackgroundMethod, &method, 4);
+      std::memcpy(settings_bytes + records::settings::kRollingBallRadius, &radius, 4);
+      Input list_in(list.data(), list.size());
+      uint32_t rois = caller.input(list_in, list.size());
+      Input settings_in(settings_bytes, sizeof settings_bytes);
+      uint32_t settings = caller.input(settings_in, sizeof settings_bytes);
+      uint32_t out = capacity && in.u8() % 16 ? caller.output(in, capacity) : 0;
+      run(caller, capacity, [&] {
+        return tw_op_q16(gray, length, w, h, ceiling, rois, static_cast<uint32_t>(list.size()),
+                         settings, 16, polarity, out, capacity);
+      });
+      return;
+    }
+    case 3: {
+      const uint32_t radius = in.u8() % 64;
+      capacity = declared(in, 4 * pixels);
+      uint32_t out = capacity && in.u8() % 16 ? caller.output(in, capacity) : 0;
+      run(caller, capacity,
+          [&] { return tw_op_s16(gray, length, w, h, ceiling, radius, polarity, out, capacity); });
+      return;
+    }
+    default: {
+      uint32_t out = capacity && in.u8() % 16 ? caller.output(in, capacity) : 0;
+      run(caller, capacity, [&] { return tw_op_a16(gray, length, w, h, ceiling, out, capacity); });
+      return;
+    }
+  }
+}
+
 // The operations, chosen by the input's first byte modulo their count. Append new ones at the
 // end and raise kOperationCount: scripts/fuzz-keep.sh stores the first byte of every kept input
 // below the count, so each entry of engine/fuzz/ goes on calling the operation it was found for.
-constexpr size_t kOperationCount = 11;
+constexpr size_t kOperationCount = 13;
 constexpr void (*kOperations[])(Input&, Caller&) = {
     fuzz_version,
     fuzz_gray,
@@ -387,6 +506,8 @@ constexpr void (*kOperations[])(Input&, Caller&) = {
     fuzz_array,
     fuzz_surface,
     fuzz_quantify_with_surface,
+    fuzz_quantify16_with_surface,
+    fuzz_sixteen_bit,
 };
 
 static_assert(std::size(kOperations) == kOperationCount);

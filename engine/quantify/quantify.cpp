@@ -129,10 +129,12 @@ float ring_median(const Image<uint8_t>& image, const RoiSpec& roi) {
 class RingOrder16 {
  public:
   RingOrder16(const Image<uint16_t>& image, const RoiSpec& roi) : image_(image), roi_(roi) {
+    uint32_t partial[4][256] = {};
     walk_ring(image_, roi_, [&](const uint16_t* values, uint64_t length) {
-      for (uint64_t i = 0; i < length; ++i) ++high_[values[i] >> 8];
+      count_bytes(partial, values, length, [](uint16_t v) { return v >> 8; });
       count_ += length;
     });
+    merge(partial, high_);
   }
 
   uint64_t count() const { return count_; }
@@ -150,13 +152,44 @@ class RingOrder16 {
   }
 
  private:
+  // Four partial tables, so that runs of equal bytes do not wait on one counter. 32-bit
+  // counts suffice: a ring holds fewer than 2^32 pixels of one image.
+  template <typename ByteOf>
+  static void count_bytes(uint32_t (&partial)[4][256], const uint16_t* values, uint64_t length,
+                          ByteOf byte_of) {
+    uint64_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+      ++partial[0][byte_of(values[i])];
+      ++partial[1][byte_of(values[i + 1])];
+      ++partial[2][byte_of(values[i + 2])];
+      ++partial[3][byte_of(values[i + 3])];
+    }
+    for (; i < length; ++i) ++partial[0][byte_of(values[i])];
+  }
+
+  static void merge(const uint32_t (&partial)[4][256], uint64_t (&bins)[256]) {
+    for (uint32_t b = 0; b < 256; ++b) {
+      bins[b] = uint64_t{partial[0][b]} + partial[1][b] + partial[2][b] + partial[3][b];
+    }
+  }
+
   void count_low_bytes(uint32_t high) {
-    for (uint64_t& bin : low_) bin = 0;
+    // Values of other high bytes are counted in a bin past the 256 that are read.
+    uint32_t partial[4][257] = {};
     walk_ring(image_, roi_, [&](const uint16_t* values, uint64_t length) {
-      for (uint64_t i = 0; i < length; ++i) {
-        if (values[i] >> 8 == high) ++low_[values[i] & 255];
+      uint64_t i = 0;
+      auto bin = [high](uint16_t v) -> uint32_t { return v >> 8 == high ? v & 255 : 256; };
+      for (; i + 4 <= length; i += 4) {
+        ++partial[0][bin(values[i])];
+        ++partial[1][bin(values[i + 1])];
+        ++partial[2][bin(values[i + 2])];
+        ++partial[3][bin(values[i + 3])];
       }
+      for (; i < length; ++i) ++partial[0][bin(values[i])];
     });
+    for (uint32_t b = 0; b < 256; ++b) {
+      low_[b] = uint64_t{partial[0][b]} + partial[1][b] + partial[2][b] + partial[3][b];
+    }
     low_of_ = high;
   }
 
@@ -202,7 +235,7 @@ RoiMeasurement measure(const Image<Pixel>& image, const RoiSpec& roi, const Quan
   }
   Real corrected =
       options.polarity == Polarity::kDarkOnLight ? background - mean : mean - background;
-  if (corrected < 0 || corrected != corrected) corrected = 0;
+  if (!(corrected >= 0)) corrected = 0;  // negative or NaN
 
   RoiMeasurement m{};
   m.id = roi.id;
@@ -225,8 +258,7 @@ RoiMeasurement measure(const Image<Pixel>& image, const RoiSpec& roi, const Quan
 
 bool surface_part(const Image<uint8_t>& image, uint32_t radius, bool invert,
                   const SurfacePart& part, float* surface) {
-  return rolling_ball_surface(image.gray, image.width, image.height, radius, invert, part,
-                              surface);
+  return rolling_ball_surface(image.gray, image.width, image.height, radius, invert, part, surface);
 }
 
 bool surface_part(const Image<uint16_t>& image, uint32_t radius, bool invert,
@@ -294,8 +326,8 @@ void measure_all(const Image<Pixel>& image, const RoiSpec* rois, uint64_t count,
   }
   if (strongest > 0.0f) {
     for (uint64_t i = 0; i < count; ++i) {
-      results[i].relative_percent = rounded(
-          (static_cast<Real>(results[i].corrected) * Real{100}) / static_cast<Real>(strongest));
+      results[i].relative_percent = rounded((static_cast<Real>(results[i].corrected) * Real{100}) /
+                                            static_cast<Real>(strongest));
     }
   }
 }
