@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "resource_scheme.h"
-
 namespace quorvel {
 namespace {
 

@@ -8,6 +8,11 @@
 
 namespace quorvel {
 
+// The interface's own origin: quorvel://app/.
+inline constexpr const char* app_scheme = "quorvel";
+inline constexpr std::string_view app_host = "app";
+inline constexpr const char* start_url = "quorvel://app/";
+
 // quorvel://app/… itself, or a blob: address that a page of that origin created (downloads
 // of files the interface composed in memory).
 bool is_app_address(std::string_view uri);

@@ -20,23 +20,31 @@ result<BridgeMessage> parse_bridge_message(std::string_view json_text) {
   if (op == message.end() || !op->is_string()) {
     return fail(error_code::invalid_argument, "message has no \"op\"");
   }
-  static constexpr std::array<std::pair<std::string_view, BridgeOp>, 5> ops{{
+  static constexpr std::array<std::pair<std::string_view, BridgeOp>, 6> ops{{
       {"probe", BridgeOp::probe},
       {"update.check", BridgeOp::update_check},
       {"update.install", BridgeOp::update_install},
       {"process.exit", BridgeOp::process_exit},
       {"process.restart", BridgeOp::process_restart},
+      {"drops.ready", BridgeOp::drops_ready},
   }};
   const std::string& name = op->get_ref<const std::string&>();
   for (const auto& [known, value] : ops) {
     if (name != known) continue;
-    BridgeMessage parsed{value, std::nullopt};
+    BridgeMessage parsed{value, std::nullopt, Prereleases::refused};
     auto version = message.find("version");
     if (value == BridgeOp::update_install && version != message.end()) {
       if (!version->is_string()) {
         return fail(error_code::invalid_argument, "\"version\" is not a string");
       }
       parsed.version = version->get<std::string>();
+    }
+    auto prereleases = message.find("prereleases");
+    if (value == BridgeOp::update_check && prereleases != message.end()) {
+      if (!prereleases->is_boolean()) {
+        return fail(error_code::invalid_argument, "\"prereleases\" is not a boolean");
+      }
+      if (prereleases->get<bool>()) parsed.prereleases = Prereleases::offered;
     }
     return parsed;
   }
@@ -53,9 +61,10 @@ std::string update_check_reply(const std::optional<UpdateInfo>& update) {
   auto optional = [](const std::optional<std::string>& s) { return s ? json(*s) : json(nullptr); };
   return json{{"version", update->version},
               {"currentVersion", update->current_version},
+              {"channel", update->channel},
               {"date", optional(update->date)},
               {"body", optional(update->body)}}
-      .dump();
+      .dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace quorvel

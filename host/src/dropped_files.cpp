@@ -1,28 +1,24 @@
 #include "dropped_files.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
-#include <iostream>
+#include <random>
 
-#include "page_events.h"
-#include "resource_scheme.h"
+#include "app_origin.h"
+#include "utf8_text.h"
 
 namespace quorvel {
+namespace {
 
-std::vector<std::filesystem::path> local_files_in_uri_list(std::string_view uri_list) {
-  std::vector<std::filesystem::path> files;
-  gchar** uris = g_uri_list_extract_uris(std::string(uri_list).c_str());
-  for (gchar** uri = uris; uri && *uri; ++uri) {
-    gchar* name = g_filename_from_uri(*uri, nullptr, nullptr);  // nothing unless file://
-    if (!name) continue;
-    struct stat info {};
-    if (::stat(name, &info) == 0 && S_ISREG(info.st_mode)) files.emplace_back(name);
-    g_free(name);
-  }
-  g_strfreev(uris);
-  return files;
+// 128 random bits as hex: an address of a drop cannot be guessed before it is made.
+std::string random_token() {
+  std::random_device source;
+  std::string token;
+  static constexpr std::string_view digits = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i) token += digits[source() % 16];
+  return token;
 }
+
+}  // namespace
 
 std::string dropped_file_path(std::string_view token, std::size_t index) {
   return std::string(dropped_path_prefix) + std::string(token) + "/" + std::to_string(index);
@@ -41,21 +37,18 @@ std::optional<DroppedFileRef> parse_dropped_file_path(std::string_view request_p
   return ref;
 }
 
-DroppedFiles::~DroppedFiles() {
-  if (!view_) return;
-  g_signal_remove_emission_hook(g_signal_lookup("drag-drop", GTK_TYPE_WIDGET), hook_id_);
-  g_signal_handlers_disconnect_by_data(view_, this);
-  g_object_unref(view_);
-}
-
-void DroppedFiles::watch(WebKitWebView* view) {
-  view_ = WEBKIT_WEB_VIEW(g_object_ref(view));
-  // WebKit fetches the dragged data itself; every handler of this signal sees it.
-  g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_data_received), this);
-  // WebKit's own drop handler stops the signal, so the drop is seen from an emission hook,
-  // which runs before any handler.
-  hook_id_ = g_signal_add_emission_hook(g_signal_lookup("drag-drop", GTK_TYPE_WIDGET), 0, on_drop,
-                                        this, nullptr);
+nlohmann::json drop_event_detail(std::string_view token,
+                                 const std::vector<std::filesystem::path>& files) {
+  nlohmann::json listed = nlohmann::json::array();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(files[i], ec);
+    listed.push_back({{"name", with_invalid_utf8_replaced(files[i].filename().string())},
+                      {"url", std::string(app_scheme) + "://" + std::string(app_host) +
+                                  dropped_file_path(token, i)},
+                      {"size", ec ? 0 : size}});
+  }
+  return {{"files", listed}};
 }
 
 std::optional<std::filesystem::path> DroppedFiles::find(std::string_view request_path) const {
@@ -65,49 +58,10 @@ std::optional<std::filesystem::path> DroppedFiles::find(std::string_view request
   return files_[ref->index];
 }
 
-void DroppedFiles::on_data_received(GtkWidget*, GdkDragContext* context, gint, gint,
-                                    GtkSelectionData* data, guint, guint, gpointer self) {
-  auto* drops = static_cast<DroppedFiles*>(self);
-  // A drag the page itself started could name any file; only outside drags count.
-  if (gtk_drag_get_source_widget(context)) return;
-  gchar** uris = gtk_selection_data_get_uris(data);
-  if (!uris) return;
-  std::string list;
-  for (gchar** uri = uris; *uri; ++uri) list += std::string(*uri) + "\r\n";
-  g_strfreev(uris);
-  drops->pending_context_ = context;
-  drops->pending_ = local_files_in_uri_list(list);
-}
-
-gboolean DroppedFiles::on_drop(GSignalInvocationHint*, guint count, const GValue* values,
-                               gpointer self) {
-  auto* drops = static_cast<DroppedFiles*>(self);
-  if (count >= 2 && g_value_get_object(&values[0]) == drops->view_) {
-    drops->dropped(GDK_DRAG_CONTEXT(g_value_get_object(&values[1])));
-  }
-  return TRUE;  // stay installed
-}
-
-void DroppedFiles::dropped(GdkDragContext* context) {
-  if (context != pending_context_ || pending_.empty()) return;
-  gchar* token = g_uuid_string_random();
-  token_ = token;
-  g_free(token);
-  files_ = std::move(pending_);
-  pending_.clear();
-  pending_context_ = nullptr;
-
-  nlohmann::json listed = nlohmann::json::array();
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(files_[i], ec);
-    listed.push_back({{"name", files_[i].filename().string()},
-                      {"url", std::string(app_scheme) + "://" + std::string(app_host) +
-                                  dropped_file_path(token_, i)},
-                      {"size", ec ? 0 : size}});
-  }
-  std::cerr << "quorvel: " << files_.size() << " file(s) dropped on the window\n";
-  dispatch_page_event(view_, drop_event, {{"files", listed}});
+nlohmann::json DroppedFiles::replace(std::vector<std::filesystem::path> files) {
+  token_ = random_token();
+  files_ = std::move(files);
+  return drop_event_detail(token_, files_);
 }
 
 }  // namespace quorvel

@@ -1,23 +1,21 @@
 #pragma once
 
-// Files the user drags from another application onto the window. WebKit hands the page only
-// their addresses, never their contents (it cannot tell a file the user chose from one a page
-// made up), so the host, which sees the drag come from outside, serves each file of the
-// latest drop under our own origin and tells the page (page_events.h):
+// Files the user drags from another application onto the window, or names on the command
+// line. WebKitGTK hands the page only the addresses of dropped files, never their contents (it
+// cannot tell a file the user chose from one a page made up), so the host, which sees the drag
+// come from outside, serves each file of the latest drop under our own origin and tells the
+// page (page_events.h):
 //
 //   window event "quorvel-drop", detail
 //     { "files": [ { "name": "blot 2.png", "url": "quorvel://app/.dropped/<token>/0",
 //                    "size": 123456 } ] }
 //
-// The page fetches the url as it fetches any file of the interface. Only regular local files
-// of a drop that came from outside the process and landed on the view are served; each drop
-// replaces the previous one.
+// The page fetches the url as it fetches any file of the interface. Each drop replaces the
+// previous one. How drops are seen is the platform's (platform/gtk/drop_watcher.h).
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
-#include <cstdint>
+#include <cstddef>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +26,6 @@ namespace quorvel {
 inline constexpr const char* drop_event = "quorvel-drop";
 inline constexpr std::string_view dropped_path_prefix = "/.dropped/";
 
-// The local regular files a text/uri-list names, in order; anything else is left out.
-std::vector<std::filesystem::path> local_files_in_uri_list(std::string_view uri_list);
-
 // The request path of file `index` of the drop `token`, and back.
 std::string dropped_file_path(std::string_view token, std::size_t index);
 struct DroppedFileRef {
@@ -39,31 +34,27 @@ struct DroppedFileRef {
 };
 std::optional<DroppedFileRef> parse_dropped_file_path(std::string_view request_path);
 
+// The detail of the drop event for `files` served under `token`. Names are the files' own,
+// with bytes that are not UTF-8 shown as U+FFFD (utf8_text.h); the page needs them only to
+// tell an image from an analysis and to show them, never to find the file.
+nlohmann::json drop_event_detail(std::string_view token,
+                                 const std::vector<std::filesystem::path>& files);
+
+// The files of the latest drop, which the resource scheme serves.
 class DroppedFiles {
  public:
   DroppedFiles() = default;
   DroppedFiles(const DroppedFiles&) = delete;
   DroppedFiles& operator=(const DroppedFiles&) = delete;
-  ~DroppedFiles();
-
-  // Starts watching drags onto `view`; the view must outlive this object.
-  void watch(WebKitWebView* view);
 
   // The file a request path names when it is one of the latest drop's.
   std::optional<std::filesystem::path> find(std::string_view request_path) const;
 
- private:
-  static void on_data_received(GtkWidget*, GdkDragContext* context, gint, gint,
-                               GtkSelectionData* data, guint, guint, gpointer self);
-  static gboolean on_drop(GSignalInvocationHint*, guint count, const GValue* values, gpointer self);
-  void dropped(GdkDragContext* context);
+  // Serves `files` from now on in place of the drop before, under a new random token;
+  // answers the detail of the drop event that tells the page.
+  nlohmann::json replace(std::vector<std::filesystem::path> files);
 
-  WebKitWebView* view_ = nullptr;
-  gulong hook_id_ = 0;
-  // The files of the drag in progress, known before it is dropped (WebKit fetches the data
-  // as soon as the drag enters); only compared, never dereferenced.
-  const GdkDragContext* pending_context_ = nullptr;
-  std::vector<std::filesystem::path> pending_;
+ private:
   std::string token_;
   std::vector<std::filesystem::path> files_;
 };

@@ -1,16 +1,17 @@
-// Quorvel's native host: builds the application context, opens the window and runs the
-// event loop. Exit status 101 marks a failed start, as the failure texts below tell.
+// Quorvel's native host: reads the command line, builds the application context, opens the
+// window and runs the event loop. Exit status 101 marks a failed start, as the failure texts
+// below tell; 2 a command line it does not understand.
 
-#include <gtk/gtk.h>
-
-#include <cstring>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app_context.h"
 #include "app_settings.h"
-#include "app_window.h"
+#include "command_line.h"
 #include "embedded_files.h"
+#include "platform/shell.h"
 #include "https_client.h"
 #include "process_control.h"
 #include "stack_thread.h"
@@ -19,20 +20,48 @@ namespace {
 
 constexpr int start_failure_status = 101;
 
-quorvel::LaunchOptions launch_options(int argc, char** argv) {
-  quorvel::LaunchOptions options;
-  // The only argument looked at; it cannot change any setting, only admit a WebDriver.
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+// What the command line asks for; nothing when the process should end at once with the
+// status given.
+std::optional<quorvel::LaunchOptions> read_command_line(int argc, char** argv, int& status) {
+  using namespace quorvel;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::error_code ec;
+  CommandLine line = parse_command_line(args, std::filesystem::current_path(ec));
+  const AppSettings& settings = compiled_settings();
+  switch (line.action) {
+    case CommandAction::show_help:
+      std::cout << usage_text(settings.product_name);
+      status = 0;
+      return std::nullopt;
+    case CommandAction::show_version:
+      std::cout << settings.product_name << " " << settings.version << "\n";
+      status = 0;
+      return std::nullopt;
+    case CommandAction::usage_error:
+      std::cerr << "quorvel: " << line.problem << "\n" << usage_text(settings.product_name);
+      status = usage_error_status;
+      return std::nullopt;
+    case CommandAction::run: break;
   }
-  return options;
+  // A file that cannot be opened is said so here; the window opens without it.
+  if (line.options.file) {
+    if (std::optional<std::string> why = why_file_cannot_open(*line.options.file)) {
+      std::cerr << "quorvel: cannot open " << line.options.file->string() << ": " << *why << "\n";
+      line.options.file.reset();
+    }
+  }
+  return line.options;
 }
 
 int run(int argc, char** argv) {
   using namespace quorvel;
 
+  int status = 0;
+  std::optional<LaunchOptions> asked = read_command_line(argc, argv, status);
+  if (!asked) return status;
+  const LaunchOptions& options = *asked;
+
   // The builder's part: what the services need before any thread or window exists.
-  const LaunchOptions options = launch_options(argc, argv);
   const std::filesystem::path installed = current_executable_path();
   https_global_init();
 
@@ -52,15 +81,13 @@ int run(int argc, char** argv) {
   }
   const AppContext& context = built->value();
 
-  // The application: toolkit, web context with its services, and the window.
-  if (!gtk_init_check(nullptr, nullptr)) {
+  // The application: the platform's window shell, with its web view and services.
+  if (!platform::open_display()) {
     std::cerr << "error while running " << context.settings.product_name
               << ": cannot open a display\n";
     return start_failure_status;
   }
-  std::unique_ptr<Application> app = Application::create(context, options);
-  ProcessEnd end = app->run();
-  app.reset();
+  const ProcessEnd end = platform::run_window(context, options);
 
   if (end == ProcessEnd::restart_requested) {
     noresult restarted = exec_program(context.updater.install_target);

@@ -49,6 +49,15 @@ result<std::string> decode_base64(std::string_view text) {
   return out;
 }
 
+std::string encode_base64(std::string_view bytes) {
+  const std::size_t size = sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  std::string out(size, '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  out.resize(size - 1);  // the terminating NUL
+  return out;
+}
+
 result<MinisignPublicKey> parse_minisign_public_key(std::string_view file_text) {
   std::vector<std::string_view> lines = split_lines(file_text);
   if (lines.size() != 2 || lines[0].rfind(untrusted_prefix, 0) != 0) {

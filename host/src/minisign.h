@@ -48,5 +48,6 @@ noresult verify_trusted_comment(const MinisignPublicKey& key, const MinisignSign
 
 // Strict standard base64 (no whitespace); answers an error on anything else.
 result<std::string> decode_base64(std::string_view text);
+std::string encode_base64(std::string_view bytes);
 
 }  // namespace quorvel

@@ -18,6 +18,10 @@ error mismatch(const std::string& what, const std::string& signed_value,
 
 }  // namespace
 
+bool is_prerelease(const Version& version, std::string_view channel) {
+  return !version.prerelease.empty() || channel != stable_channel;
+}
+
 Updater::Updater(UpdaterConfig config) : config_(std::move(config)) {
   // The context validated the version before building the updater; 0.0.0 is only a guard.
   result<Version> parsed = parse_version(config_.current_version);
@@ -63,16 +67,21 @@ result<Updater::Release> Updater::fetch_release() const {
   return last;
 }
 
-result<std::optional<UpdateInfo>> Updater::check() {
+result<std::optional<UpdateInfo>> Updater::check(Prereleases prereleases) {
   result<Release> release = fetch_release();
   std::lock_guard lock(offer_mutex_);
   offered_.reset();
   if (!release) return release.failure();
+  const ReleaseComment& signed_release = release.value().signed_release;
   if (compare_versions(release.value().version, current_) <= 0) {
     return std::optional<UpdateInfo>{};
   }
-  const ReleaseManifest& m = release.value().manifest;
-  UpdateInfo info{release.value().signed_release.version, config_.current_version, m.date, m.notes};
+  if (prereleases == Prereleases::refused &&
+      is_prerelease(release.value().version, signed_release.channel)) {
+    return std::optional<UpdateInfo>{};
+  }
+  UpdateInfo info{signed_release.version, config_.current_version, signed_release.channel,
+                  release.value().manifest.date, signed_release.notes};
   offered_ = std::move(release).value();
   return std::optional<UpdateInfo>{std::move(info)};
 }

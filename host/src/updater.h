@@ -6,9 +6,11 @@
 //
 // What is trusted comes from the signature, not from the manifest: the version, platform and
 // file name in its trusted comment (release_comment.h) must repeat the manifest's, "newer" is
-// decided from the signed version, and the install takes exactly the release the last check
-// offered. Before anything is replaced the package must verify and be a program for this
-// machine (native_executable.h).
+// decided from the signed version, the channel and the notes shown are the signed ones (the
+// manifest's notes are ignored), and the install takes exactly the release the last check
+// offered. A pre-release (a version such as 0.3.0-beta.1, or any channel but stable) is
+// offered only to a user who asked for pre-releases. Before anything is replaced the package must
+// verify and be a program for this machine (native_executable.h).
 
 #include <atomic>
 #include <filesystem>
@@ -47,9 +49,16 @@ struct UpdaterConfig {
 struct UpdateInfo {
   std::string version;
   std::string current_version;
+  std::string channel;
   std::optional<std::string> date;
-  std::optional<std::string> body;
+  std::optional<std::string> body;  // the signed notes
 };
+
+// Whether the user asked to be offered pre-releases; off unless they did.
+enum class Prereleases { refused, offered };
+
+// A version with a pre-release part, or a release on any channel but stable.
+bool is_prerelease(const Version& version, std::string_view channel);
 
 class Updater {
  public:
@@ -59,9 +68,9 @@ class Updater {
   Updater& operator=(const Updater&) = delete;
 
   // Nothing when the signed version of the manifest's release is not newer than the running
-  // version. A newer release is offered: it is what install() takes. Every check replaces
-  // the offer, a failed one included.
-  result<std::optional<UpdateInfo>> check();
+  // version, or is a pre-release that `prereleases` refuses. A newer release is offered: it
+  // is what install() takes. Every check replaces the offer, a failed one included.
+  result<std::optional<UpdateInfo>> check(Prereleases prereleases = Prereleases::refused);
 
   // Downloads the offered release (its address and signature as checked, whatever the
   // manifest says by now), verifies it and only then replaces install_target. `version`,

@@ -8,7 +8,7 @@ namespace {
 
 using nlohmann::json;
 
-TEST(BridgeProtocol, ParsesTheFiveOperations) {
+TEST(BridgeProtocol, ParsesTheOperations) {
   // Valid input with expected output
   const std::vector<std::pair<std::string, BridgeOp>> valid = {
       {R"({"op":"probe"})", BridgeOp::probe},
@@ -16,6 +16,7 @@ TEST(BridgeProtocol, ParsesTheFiveOperations) {
       {R"({"op":"update.install","extra":[1,2]})", BridgeOp::update_install},
       {R"( { "op" : "process.exit" } )", BridgeOp::process_exit},
       {R"({"op":"process.restart"})", BridgeOp::process_restart},
+      {R"({"op":"drops.ready"})", BridgeOp::drops_ready},
   };
   for (const auto& [text, op] : valid) {
     result<BridgeMessage> parsed = parse_bridge_message(text);
@@ -45,6 +46,30 @@ TEST(BridgeProtocol, InstallCarriesTheOfferedVersionWhenGiven) {
     result<BridgeMessage> parsed = parse_bridge_message(text);
     ASSERT_FALSE(parsed.ok()) << text;
     EXPECT_EQ(parsed.failure().message, "\"version\" is not a string") << text;
+  }
+}
+
+TEST(BridgeProtocol, CheckOffersPreReleasesOnlyWhenAsked) {
+  const std::vector<std::pair<std::string, Prereleases>> cases = {
+      {R"({"op":"update.check"})", Prereleases::refused},
+      {R"({"op":"update.check","prereleases":false})", Prereleases::refused},
+      {R"({"op":"update.check","prereleases":true})", Prereleases::offered},
+      // Only the check reads it.
+      {R"({"op":"update.install","prereleases":true})", Prereleases::refused},
+      {R"({"op":"probe","prereleases":"yes"})", Prereleases::refused},
+  };
+  for (const auto& [text, prereleases] : cases) {
+    result<BridgeMessage> parsed = parse_bridge_message(text);
+    ASSERT_TRUE(parsed.ok()) << text;
+    EXPECT_EQ(parsed.value().prereleases, prereleases) << text;
+  }
+  // A truthy value that is not true could be a slip in the page: refused, not guessed.
+  for (const char* text :
+       {R"({"op":"update.check","prereleases":"true"})", R"({"op":"update.check","prereleases":1})",
+        R"({"op":"update.check","prereleases":null})"}) {
+    result<BridgeMessage> parsed = parse_bridge_message(text);
+    ASSERT_FALSE(parsed.ok()) << text;
+    EXPECT_EQ(parsed.failure().message, "\"prereleases\" is not a boolean") << text;
   }
 }
 
@@ -81,18 +106,20 @@ TEST(BridgeProtocol, RepliesCarryTheDocumentedFields) {
   EXPECT_EQ(json::parse(probe_reply("Quorvel", "0.2.0")),
             json({{"name", "Quorvel"}, {"version", "0.2.0"}, {"platform", "linux"}}));
   EXPECT_EQ(update_check_reply(std::nullopt), "null");
-  EXPECT_EQ(json::parse(
-                update_check_reply(UpdateInfo{"0.3.0", "0.2.0", "2025-05-01", "Notes \"quoted\""})),
+  EXPECT_EQ(json::parse(update_check_reply(
+                UpdateInfo{"0.3.0", "0.2.0", "stable", "2025-05-01", "Notes \"quoted\""})),
             json({{"version", "0.3.0"},
                   {"currentVersion", "0.2.0"},
+                  {"channel", "stable"},
                   {"date", "2025-05-01"},
                   {"body", "Notes \"quoted\""}}));
-  EXPECT_EQ(
-      json::parse(update_check_reply(UpdateInfo{"1.0.0", "0.2.0", std::nullopt, std::nullopt})),
-      json({{"version", "1.0.0"},
-            {"currentVersion", "0.2.0"},
-            {"date", nullptr},
-            {"body", nullptr}}));
+  EXPECT_EQ(json::parse(update_check_reply(
+                UpdateInfo{"1.0.0-beta.1", "0.2.0", "beta", std::nullopt, std::nullopt})),
+            json({{"version", "1.0.0-beta.1"},
+                  {"currentVersion", "0.2.0"},
+                  {"channel", "beta"},
+                  {"date", nullptr},
+                  {"body", nullptr}}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "drop_watcher.h"
+#include "page_events.h"
 #include "test_server.h"
 
 namespace quorvel {
@@ -40,6 +42,25 @@ TEST(DroppedFiles, NamesEachFileOfADropByTokenAndIndex) {
   // Nothing was dropped yet: no address serves a file.
   DroppedFiles none;
   EXPECT_FALSE(none.find("/.dropped/5a0c/0").has_value());
+}
+
+// A name that is not UTF-8 (a Latin-1 archive, a USB stick) reaches the page readable, with
+// U+FFFD for its bad bytes, and still names the file it was dropped as.
+TEST(DroppedFiles, DescribesADropWithNamesThePageCanRead) {
+  testing::TempDir dir;
+  const fs::path latin1 = dir.path() / "Bl\xF6t.png";
+  testing::write_file(latin1, "1234");
+  const fs::path plain = dir.path() / "blot 2.png";
+  testing::write_file(plain, "12");
+
+  const nlohmann::json detail = drop_event_detail("5a0c", {latin1, plain});
+  EXPECT_EQ(detail, nlohmann::json::parse(R"({"files": [
+      {"name": "Bl\uFFFDt.png", "url": "quorvel://app/.dropped/5a0c/0", "size": 4},
+      {"name": "blot 2.png", "url": "quorvel://app/.dropped/5a0c/1", "size": 2}]})"));
+  EXPECT_NO_THROW((void)page_event_detail_text(detail));
+
+  // Whatever else carries such bytes into an event is sent with U+FFFD too, never thrown.
+  EXPECT_EQ(page_event_detail_text({{"message", "Bl\xF6t"}}), "{\"message\":\"Bl\xEF\xBF\xBDt\"}");
 }
 
 }  // namespace

@@ -239,5 +239,38 @@ TEST(RealInterface, OpensAnAnalysisFromChromiumToTheSameCsvBytes) {
   EXPECT_EQ(read_file(saved), expected);
 }
 
+// `quorvel FILE`, as a file manager or xdg-open starts it: the file opens once the interface is
+// ready, as if dropped on the window. A saved analysis shows its rows; an image, given as the
+// file:// address a desktop launcher passes, shows on the canvas.
+TEST(RealInterface, OpensTheFileNamedOnTheCommandLine) {
+  const fs::path analysis = fs::path(ANALYSIS_FIXTURES_DIR) / "chemilum-3x4.quorvel";
+  gchar* image_uri =
+      g_filename_to_uri((fs::path(SAMPLES_DIR) / sample_name).c_str(), nullptr, nullptr);
+  const std::string image = image_uri;
+  g_free(image_uri);
+  struct Case {
+    std::string argument;
+    std::string shown;  // a script that answers true once the file is shown
+  };
+  const std::vector<Case> cases = {
+      {analysis.string(),
+       "return document.querySelector('[data-notice=\"rowsEqual\"]') !== null"
+       " && document.querySelectorAll('.result-row').length === 12;"},
+      {image,
+       "return document.querySelector("
+       "  'canvas[aria-label=\"Dot blot image and ROI editing canvas\"],"
+       "   canvas[aria-label=\"Dot blot 影像與 ROI 編輯畫布\"]') !== null;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    TempDir home;
+    fs::create_directories(home.path() / "cache");
+    WebDriverProcess driver(home.path(), "Downloads");
+    ASSERT_TRUE(driver.ready(10000));
+    WebDriverSession session(driver.port(), RELEASE_HOST_PATH, {c.argument});
+    EXPECT_TRUE(eventually([&] { return page_says(session, c.shown); }, 30000)) << driver.output();
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::testing

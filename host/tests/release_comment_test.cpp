@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,35 @@ TEST(ReleaseComment, IsWrittenInOneFormAndReadBack) {
   EXPECT_EQ(parsed.value().version, "1.2.3-rc.1+b7");
   EXPECT_EQ(parsed.value().platform, "linux-aarch64");
   EXPECT_EQ(parsed.value().file, "quorvel-1.2.3-rc.1+b7-linux-aarch64");
+}
+
+// A channel and notes follow the three fields; a stable release without notes keeps the form
+// that hosts up to 0.2.0 read.
+TEST(ReleaseComment, CarriesAChannelAndNotesWhenGiven) {
+  const std::string notes = "Faster detection.\n更快的偵測。";
+  struct Case {
+    std::string channel;
+    std::optional<std::string> notes;
+    std::string tail;  // what follows the file field
+  };
+  const std::vector<Case> cases = {
+      {"stable", std::nullopt, ""},
+      {"beta", std::nullopt, " channel=beta"},
+      {"stable", notes, " notes=RmFzdGVyIGRldGVjdGlvbi4K5pu05b+r55qE5YG15ris44CC"},
+      {"nightly-2", std::nullopt, " channel=nightly-2"},
+  };
+  for (const Case& c : cases) {
+    const std::string comment = format_release_comment("0.4.0", "linux-x86_64", c.channel, c.notes);
+    EXPECT_EQ(
+        comment,
+        "quorvel-release version=0.4.0 platform=linux-x86_64 file=quorvel-0.4.0-linux-x86_64" +
+            c.tail);
+    result<ReleaseComment> parsed = parse_release_comment(comment);
+    ASSERT_TRUE(parsed.ok()) << comment << ": " << parsed.failure().message;
+    EXPECT_EQ(parsed.value().channel, c.channel) << comment;
+    EXPECT_EQ(parsed.value().notes, c.notes) << comment;
+    EXPECT_EQ(parsed.value().version, "0.4.0") << comment;
+  }
 }
 
 TEST(ReleaseComment, RefusesAnythingElse) {
@@ -43,6 +73,29 @@ TEST(ReleaseComment, RefusesAnythingElse) {
       "quorvel-release version=0.3 platform=linux-x86_64 file=quorvel-0.3-linux-x86_64",
       "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.1.0-linux-x86_64",
       "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-aarch64",
+      // Channels and notes: out of order, doubled, empty, malformed, or notes that are not
+      // base64 of UTF-8 text.
+      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
+      "notes=SGk= channel=beta",
+      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
+      "channel=beta channel=stable",
+      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
+      "channel=",
+      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
+      "channel=Beta",
+      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
+      "channel=be_ta",
+      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
+      "channel=" +
+          std::string(33, 'b'),
+      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
+      "notes=not-base64",
+      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
+      "notes=",
+      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
+      "notes=/w==",  // the byte 0xFF
+      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
+      "channel=beta notes=SGk= x=1",
   };
   for (const std::string& text : refused) {
     result<ReleaseComment> parsed = parse_release_comment(text);

@@ -134,15 +134,50 @@ TEST_F(UpdaterTest, CheckAnswersANewerReleaseAndNothingOtherwise) {
   ASSERT_TRUE(newer.value().has_value());
   EXPECT_EQ(newer.value()->version, "0.3.0");
   EXPECT_EQ(newer.value()->current_version, "0.2.0");
+  EXPECT_EQ(newer.value()->channel, "stable");
   EXPECT_EQ(newer.value()->date, "2025-05-01T12:00:00Z");
-  EXPECT_EQ(newer.value()->body, "Fixes and speed-ups.");
+  // The manifest's notes are not signed: not shown.
+  EXPECT_EQ(newer.value()->body, std::nullopt);
 
-  // A pre-release of a later version is newer; the same, an older or a rebuilt version not.
-  for (const char* version : {"0.2.0", "0.1.9", "0.2.0+build.7", "0.3.0-rc.1"}) {
+  // The same, an older or a rebuilt version is not newer.
+  for (const char* version : {"0.2.0", "0.1.9", "0.2.0+build.7"}) {
     publish(version, program(version));
-    result<std::optional<UpdateInfo>> answer = updater.check();
+    result<std::optional<UpdateInfo>> answer = updater.check(Prereleases::offered);
     ASSERT_TRUE(answer.ok()) << version << ": " << answer.failure().message;
-    EXPECT_EQ(answer.value().has_value(), std::string_view(version) == "0.3.0-rc.1") << version;
+    EXPECT_FALSE(answer.value().has_value()) << version;
+  }
+}
+
+// A pre-release is offered only to a user who asked for them; the signed comment, not the
+// manifest, says which channel a release is on and what its notes are.
+TEST_F(UpdaterTest, PreReleasesAreOfferedOnlyWhenAskedAndNotesAreTheSignedOnes) {
+  struct Case {
+    std::string version;
+    std::string channel;
+    bool offered_by_default;
+  };
+  const std::vector<Case> cases = {
+      {"0.3.0", "stable", true}, {"0.3.0-beta.1", "stable", false}, {"0.3.0-rc.1", "beta", false},
+      {"0.3.0", "beta", false},  {"1.0.0", "nightly", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version + " on " + c.channel);
+    publish(c.version, program(c.version), "release",
+            format_release_comment(c.version, platform, c.channel, "Signed notes ✓"));
+    Updater updater(config());
+    result<std::optional<UpdateInfo>> by_default = updater.check();
+    ASSERT_TRUE(by_default.ok()) << by_default.failure().message;
+    EXPECT_EQ(by_default.value().has_value(), c.offered_by_default);
+    if (!c.offered_by_default) {
+      EXPECT_EQ(updater.install().failure().code, error_code::not_found) << "nothing offered";
+    }
+
+    result<std::optional<UpdateInfo>> asked = updater.check(Prereleases::offered);
+    ASSERT_TRUE(asked.ok()) << asked.failure().message;
+    ASSERT_TRUE(asked.value().has_value());
+    EXPECT_EQ(asked.value()->version, c.version);
+    EXPECT_EQ(asked.value()->channel, c.channel);
+    EXPECT_EQ(asked.value()->body, "Signed notes ✓") << "not the manifest's notes";
   }
 }
 

@@ -45,12 +45,15 @@ json webdriver_call(int port, const std::string& method, const std::string& path
   return value;
 }
 
-WebDriverSession::WebDriverSession(int driver_port, const std::string& binary)
+WebDriverSession::WebDriverSession(int driver_port, const std::string& binary,
+                                   const std::vector<std::string>& args)
     : port_(driver_port) {
-  json capabilities = {{"capabilities",
-                        {{"alwaysMatch",
-                          {{"webkitgtk:browserOptions",
-                            {{"binary", binary}, {"args", json::array({"--automation"})}}}}}}}};
+  json arguments = json::array({"--automation"});
+  for (const std::string& arg : args) arguments.push_back(arg);
+  json capabilities = {
+      {"capabilities",
+       {{"alwaysMatch",
+         {{"webkitgtk:browserOptions", {{"binary", binary}, {"args", arguments}}}}}}}};
   json value = webdriver_call(port_, "POST", "/session", capabilities);
   id_ = value.at("sessionId").get<std::string>();
 }

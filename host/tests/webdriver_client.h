@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace quorvel::testing {
 
@@ -17,7 +18,9 @@ json webdriver_call(int port, const std::string& method, const std::string& path
 
 class WebDriverSession {
  public:
-  WebDriverSession(int driver_port, const std::string& binary);
+  // Starts `binary` with "--automation" and then `args`.
+  WebDriverSession(int driver_port, const std::string& binary,
+                   const std::vector<std::string>& args = {});
   WebDriverSession(const WebDriverSession&) = delete;
   WebDriverSession& operator=(const WebDriverSession&) = delete;
   ~WebDriverSession();

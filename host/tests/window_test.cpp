@@ -2,6 +2,7 @@
 // the embedded interface under its policy, the bridge, downloads and the updater end to end,
 // and the window staying on the interface whatever is dropped on it or happens to its page.
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,32 +264,42 @@ TEST_F(HostWindow, ADownloadThatCannotBeSavedIsReportedAndLeavesNothing) {
 
 TEST_F(HostWindow, UpdateCheckReachesTheCompiledInEndpoint) {
   // A release as the release process publishes it; only its manifest and signature are read.
-  auto publish = [&](ReleaseServer& server, const std::string& version) {
+  auto publish = [&](ReleaseServer& server, const std::string& version,
+                     const std::string& channel = "stable") {
     const std::string file = release_file_name(version, this_platform());
     const fs::path staged = home_->path() / "staging" / file;
     write_file(staged, "package " + version);
     const std::string path = "download/v" + version + "/" + file;
     server.put(path, read_file(staged));
-    server.put(
-        manifest_path,
-        manifest_json({.version = version,
-                       .url = server.url(path),
-                       .signature_file = minisign_sign_with_comment(
-                           staged, "release", format_release_comment(version, this_platform()))}));
+    server.put(manifest_path,
+               manifest_json({.version = version,
+                              .url = server.url(path),
+                              .signature_file = minisign_sign_with_comment(
+                                  staged, "release",
+                                  format_release_comment(version, this_platform(), channel,
+                                                         "Signed: faster detection."))}));
   };
   {
     ReleaseServer server(TEST_PORT);
     ASSERT_TRUE(server.ready());
     publish(server, "0.3.0");
+    // The notes shown are the signed ones, not the manifest's.
     EXPECT_EQ(post({{"op", "update.check"}}), json({{"value",
                                                      {{"version", "0.3.0"},
                                                       {"currentVersion", "0.2.0"},
+                                                      {"channel", "stable"},
                                                       {"date", "2025-05-01T12:00:00Z"},
-                                                      {"body", "Fixes and speed-ups."}}}}));
+                                                      {"body", "Signed: faster detection."}}}}));
     // Only the offered release is installed (not tried for real: it would replace this
     // test's own host).
     EXPECT_EQ(post({{"op", "update.install"}, {"version", "0.4.0"}}),
               json({{"rejected", "the offered release is 0.3.0, not 0.4.0"}}));
+
+    // A pre-release only for a user who asked for them.
+    publish(server, "0.4.0-beta.1", "beta");
+    EXPECT_EQ(post({{"op", "update.check"}}), json({{"value", nullptr}}));
+    EXPECT_EQ(post({{"op", "update.check"}, {"prereleases", true}})["value"]["version"],
+              "0.4.0-beta.1");
 
     publish(server, "0.2.0");
     EXPECT_EQ(post({{"op", "update.check"}}), json({{"value", nullptr}}));
@@ -406,6 +417,27 @@ TEST_F(HostWindow, AFileDroppedFromAnotherClientReachesThePageAndNeverReplacesIt
   EXPECT_EQ(status_of("/.dropped/made-up/0"), 404);
 }
 
+// A name that is not UTF-8 (an old archive, a USB stick): the page gets it readable, with
+// U+FFFD for the bad byte, and the file itself; the host keeps running.
+TEST_F(HostWindow, AFileWhoseNameIsNotUtf8IsDroppedUnderAReadableName) {
+  const fs::path image = home_->path() / "Bl\xF6t.png";
+  const std::string png("\x89PNG\r\n\x1a\n", 8);
+  write_file(image, png);
+  gchar* uri = g_filename_to_uri(image.c_str(), nullptr, nullptr);
+  ASSERT_NE(uri, nullptr);
+  session_->run("window.__dropped = []; return true;");
+  DropOutcome outcome = drop_uris_on_window("Quorvel", {uri});
+  g_free(uri);
+  ASSERT_TRUE(outcome.found_window);
+  EXPECT_TRUE(outcome.finished);
+  ASSERT_TRUE(
+      eventually([] { return session_->run("return window.__dropped.length;") == 1; }, 10000));
+  const json dropped = session_->run("return window.__dropped[0];");
+  EXPECT_EQ(dropped["name"], "Bl\uFFFDt.png") << dropped;
+  EXPECT_EQ(dropped["fetched"], png.size()) << dropped;
+  EXPECT_EQ(post({{"op", "probe"}})["value"]["name"], "Quorvel");
+}
+
 // The processes below `root` whose command name is `name`, read from /proc.
 std::vector<pid_t> descendants_named(pid_t root, const std::string& name) {
   std::map<pid_t, pid_t> parent;
@@ -506,6 +538,51 @@ TEST(HostStart, StopsWithStatus101WhenTheApplicationCannotBeBuilt) {
   int status = ::pclose(pipe);
   EXPECT_EQ(WEXITSTATUS(status), 101);
   EXPECT_EQ(output, "error while running Quorvel: cannot open a display\n");
+}
+
+// Without a display, so only what happens before the window can happen: the command line is
+// answered, or the file named on it is checked.
+TEST(HostStart, AnswersItsCommandLine) {
+  TempDir dir;
+  write_file(dir.path() / "blot.png", "png");
+  // Quoted for the shell; appended, as GCC 12 misreads "'" + std::string at -O3.
+  auto quoted = [](const fs::path& path) {
+    std::string text = "'";
+    text.append(path.string()).append("'");
+    return text;
+  };
+  const std::string usage = "Usage: quorvel [FILE]\n";
+  const std::string no_display = "error while running Quorvel: cannot open a display\n";
+  struct Case {
+    std::string args;
+    int status;
+    std::string output;  // standard output and error together, or its beginning
+  };
+  const std::vector<Case> cases = {
+      {"--help", 0, usage},
+      {"--version", 0, "Quorvel 0.2.0\n"},
+      {"--verbose", 2, "quorvel: unknown option: --verbose\n" + usage},
+      {"a.png b.png", 2, "quorvel: only one file can be opened at a time\n" + usage},
+      {"'file://elsewhere/blot.png'", 2,
+       "quorvel: not the address of a local file: file://elsewhere/blot.png\n" + usage},
+      // A file that can be opened goes on to the window; one that cannot is said so first.
+      {quoted(dir.path() / "blot.png"), 101, no_display},
+      {quoted(dir.path() / "missing.png"), 101,
+       "quorvel: cannot open " + (dir.path() / "missing.png").string() + ": no such file\n" +
+           no_display},
+  };
+  for (const Case& c : cases) {
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") +
+                                TEST_HOST_PATH + "' " + c.args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buf[512];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args;
+    EXPECT_EQ(output.substr(0, c.output.size()), c.output) << c.args;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "embedded_resource.h"
+#include "resource_routes.h"
 
 namespace quorvel {
 namespace {
@@ -60,7 +60,8 @@ struct SchemeSources {
 
 // A dropped file, streamed from disk as WebKit reads it, so even a large one is never held
 // in memory here.
-void serve_dropped(WebKitURISchemeRequest* request, const std::filesystem::path& file) {
+void serve_file(WebKitURISchemeRequest* request, const ResourceAnswer& answer) {
+  const std::filesystem::path& file = *answer.file;
   GFile* handle = g_file_new_for_path(file.c_str());
   GError* error = nullptr;
   GFileInputStream* stream = g_file_read(handle, nullptr, &error);
@@ -75,12 +76,11 @@ void serve_dropped(WebKitURISchemeRequest* request, const std::filesystem::path&
   const auto size = std::filesystem::file_size(file, ec);
   WebKitURISchemeResponse* response =
       webkit_uri_scheme_response_new(G_INPUT_STREAM(stream), ec ? -1 : static_cast<gint64>(size));
-  const std::string type(content_type_for(file.filename().string()));
-  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  webkit_uri_scheme_response_set_content_type(response, answer.content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  soup_message_headers_append(headers, "Content-Type", answer.content_type.c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  if (answer.no_store) soup_message_headers_append(headers, "Cache-Control", "no-store");
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -89,26 +89,12 @@ void serve_dropped(WebKitURISchemeRequest* request, const std::filesystem::path&
 
 void serve(WebKitURISchemeRequest* request, gpointer user_data) {
   const auto& sources = *static_cast<const SchemeSources*>(user_data);
-  const AppContext& app = sources.app;
-  std::optional<std::string> path = request_path(webkit_uri_scheme_request_get_uri(request));
-  if (path && parse_dropped_file_path(*path)) {
-    std::optional<std::filesystem::path> file = sources.drops.find(*path);
-    if (file) return serve_dropped(request, *file);
-    return respond(request, 404, "text/plain", "Not found", nullptr);
-  }
-  std::optional<std::string> key = path ? table_key_for_path(*path) : std::nullopt;
-  const EmbeddedFile* file = key ? find_embedded(app.files, *key) : nullptr;
-  if (!file) {
-    respond(request, 404, "text/plain", "Not found", nullptr);
-    return;
-  }
-  result<std::string> body = decompress(*file);
-  if (!body) {
-    respond(request, 500, "text/plain", body.failure().message, nullptr);
-    return;
-  }
-  const char* csp = (*key == start_document) ? app.csp.c_str() : nullptr;
-  respond(request, 200, content_type_for(*key), std::move(body).value(), csp);
+  ResourceAnswer answer = answer_resource_request(
+      request_path(webkit_uri_scheme_request_get_uri(request)), sources.app, sources.drops);
+  if (answer.file) return serve_file(request, answer);
+  const std::optional<std::string>& csp = answer.content_security_policy;
+  respond(request, answer.status, answer.content_type, std::move(answer.body),
+          csp ? csp->c_str() : nullptr);
 }
 
 }  // namespace

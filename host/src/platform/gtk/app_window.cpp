@@ -1,13 +1,26 @@
 #include "app_window.h"
 
+#include <iostream>
 #include <string>
 
 #include "context_menu.h"
 #include "navigation_lock.h"
 #include "resource_scheme.h"
 #include "version.h"
+#include "web_context.h"
 
 namespace quorvel {
+namespace {
+
+// A file named on the command line opens as a drop does, but the page can take drops only once
+// its workspace is shown, well after the document loaded. The interface announces that moment
+// with this event; the script, run before the page's own, passes it on to the host.
+constexpr const char* drop_listener_relay =
+    "window.addEventListener('quorvel-drop-ready', () => {"
+    "  window.webkit.messageHandlers.quorvel.postMessage({ op: 'drops.ready' }).catch(() => {});"
+    "}, { once: true });";
+
+}  // namespace
 
 std::unique_ptr<Application> Application::create(const AppContext& context, LaunchOptions options) {
   std::unique_ptr<Application> app(new Application(context, options));
@@ -17,17 +30,7 @@ std::unique_ptr<Application> Application::create(const AppContext& context, Laun
 
 Application::Application(const AppContext& context, LaunchOptions options)
     : context_(context), options_(options) {
-  // Persistent storage (theme, ROI templates) lives under the bundle identifier, so the
-  // test build never shares it with the installed application.
-  const std::string id = context_.settings.bundle_id;
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
-  g_free(data_dir);
-  g_free(cache_dir);
-  web_context_ = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
+  web_context_ = new_web_context(context_.settings.bundle_id);
   content_manager_ = webkit_user_content_manager_new();
 
   register_resource_scheme(web_context_, context_, drops_);
@@ -62,11 +65,12 @@ void Application::build_window() {
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   lock_navigation(view_);
   limit_context_menu(view_);
-  drops_.watch(view_);
+  drop_watcher_.watch(view_);
 
-  bridge_ = std::make_unique<ScriptBridge>(content_manager_, view_, context_,
-                                           std::make_shared<Updater>(context_.updater),
-                                           [this](ProcessEnd how) { return end_process(how); });
+  bridge_ = std::make_unique<ScriptBridge>(
+      content_manager_, view_, context_, std::make_shared<Updater>(context_.updater),
+      [this](ProcessEnd how) { return end_process(how); }, [this] { open_launch_file(); });
+  if (options_.file) watch_for_drop_listener();
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window_, w.label.c_str());
@@ -112,6 +116,21 @@ noresult Application::end_process(ProcessEnd how) {
       },
       nullptr, nullptr);
   return nothing{};
+}
+
+void Application::watch_for_drop_listener() {
+  WebKitUserScript* relay =
+      webkit_user_script_new(drop_listener_relay, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_manager_, relay);
+  webkit_user_script_unref(relay);
+}
+
+void Application::open_launch_file() {
+  if (!options_.file || launch_file_opened_ || !view_) return;
+  launch_file_opened_ = true;
+  std::cerr << "quorvel: opening " << options_.file->string() << "\n";
+  drop_watcher_.hand_over({*options_.file}, view_);
 }
 
 void Application::on_window_destroyed(GtkWidget*, gpointer self) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The running application: the web context with the resource scheme, the bridge and the
-// download saver, and the one window "main" that shows the embedded interface and nothing
-// else (navigation_lock.h, context_menu.h), reloading it should its web process end.
+// The running application on WebKitGTK: the web context with the resource scheme, the bridge and
+// the download saver, and the one window "main" that shows the embedded interface and nothing else
+// (navigation_lock.h, context_menu.h), reloading it should its web process end.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "app_context.h"
+#include "command_line.h"
 #include "download_saver.h"
+#include "drop_watcher.h"
 #include "dropped_files.h"
 #include "process_control.h"
 #include "result.h"
@@ -18,11 +20,6 @@
 #include "web_process_recovery.h"
 
 namespace quorvel {
-
-struct LaunchOptions {
-  // Set by WebKitWebDriver's "--automation": lets a WebDriver session drive the window.
-  bool automation = false;
-};
 
 class Application {
  public:
@@ -38,6 +35,8 @@ class Application {
  private:
   Application(const AppContext& context, LaunchOptions options);
   noresult end_process(ProcessEnd how);
+  void watch_for_drop_listener();
+  void open_launch_file();
   void build_window();
   static void on_window_destroyed(GtkWidget*, gpointer self);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
@@ -54,8 +53,11 @@ class Application {
   std::unique_ptr<DownloadSaver> downloads_;
   // Read by the scheme handler; lives as long as the application.
   DroppedFiles drops_;
+  DropWatcher drop_watcher_{drops_};
   std::unique_ptr<WebProcessRecovery> recovery_;
   ProcessEnd end_ = ProcessEnd::window_closed;
+  // The file named on the command line has been handed to the page (once per process).
+  bool launch_file_opened_ = false;
 };
 
 }  // namespace quorvel

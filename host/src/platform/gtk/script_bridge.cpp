@@ -1,10 +1,10 @@
 #include "script_bridge.h"
 
+#include <iostream>
 #include <optional>
 #include <string>
 
 #include "app_origin.h"
-#include "bridge_protocol.h"
 
 namespace quorvel {
 namespace {
@@ -49,10 +49,10 @@ class PendingReply {
   WebKitScriptMessageReply* reply_;
 };
 
-// Runs `work` on GLib's worker pool and hands its outcome to `reply` on the main thread.
+// Runs `work` on GLib's worker pool and hands its outcome to `done` on the main thread.
 struct WorkerJob {
-  std::function<result<std::string>()> work;
-  std::unique_ptr<PendingReply> reply;
+  BridgeService::Work work;
+  BridgeService::Answer done;
   std::optional<result<std::string>> outcome;
 };
 
@@ -64,11 +64,11 @@ void run_job(GTask* task, gpointer, gpointer data, GCancellable*) {
 
 void finish_job(GObject*, GAsyncResult*, gpointer data) {
   std::unique_ptr<WorkerJob> job(static_cast<WorkerJob*>(data));
-  job->reply->answer(*job->outcome);
+  job->done(*job->outcome);
 }
 
-void run_in_worker(std::function<result<std::string>()> work, std::unique_ptr<PendingReply> reply) {
-  auto* job = new WorkerJob{std::move(work), std::move(reply), std::nullopt};
+void run_in_worker(BridgeService::Work work, BridgeService::Answer done) {
+  auto* job = new WorkerJob{std::move(work), std::move(done), std::nullopt};
   GTask* task = g_task_new(nullptr, nullptr, finish_job, job);
   g_task_set_task_data(task, job, nullptr);
   g_task_run_in_thread(task, run_job);
@@ -89,12 +89,14 @@ std::optional<std::string> message_text(JSCValue* value) {
 
 ScriptBridge::ScriptBridge(WebKitUserContentManager* manager, WebKitWebView* view,
                            const AppContext& app, std::shared_ptr<Updater> updater,
-                           std::function<noresult(ProcessEnd)> end_process)
+                           std::function<noresult(ProcessEnd)> end_process,
+                           std::function<void()> drops_ready)
     : manager_(manager),
       view_(WEBKIT_WEB_VIEW(g_object_ref(view))),  // the window may destroy it before us
-      app_(app),
-      updater_(std::move(updater)),
-      end_process_(std::move(end_process)) {
+      service_(app, std::move(updater),
+               {.run_in_background = run_in_worker,
+                .end_process = std::move(end_process),
+                .drops_ready = std::move(drops_ready)}) {
   handler_id_ = g_signal_connect(manager_, "script-message-with-reply-received::quorvel",
                                  G_CALLBACK(on_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager_, bridge_name,
@@ -113,7 +115,12 @@ ScriptBridge::~ScriptBridge() {
 
 gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* value,
                                   WebKitScriptMessageReply* reply, gpointer self) {
-  static_cast<ScriptBridge*>(self)->handle(value, reply);
+  // Nothing may escape into GTK's signal emission; an unanswered reply is rejected as it goes.
+  try {
+    static_cast<ScriptBridge*>(self)->handle(value, reply);
+  } catch (const std::exception& e) {
+    std::cerr << "quorvel: a bridge message failed: " << e.what() << "\n";
+  }
   return TRUE;  // the reply is ours to answer, possibly later
 }
 
@@ -129,43 +136,13 @@ void ScriptBridge::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTer
 }
 
 void ScriptBridge::handle(JSCValue* value, WebKitScriptMessageReply* raw_reply) {
-  auto reply = std::make_unique<PendingReply>(jsc_value_get_context(value), raw_reply);
-  // The services may change the installed program, so only our own page may call them.
-  if (!committed_app_page_) return reply->reject("the bridge answers only the embedded interface");
-
+  // Shared by the answer, which may outlive this call when the work runs on a worker.
+  auto reply = std::make_shared<PendingReply>(jsc_value_get_context(value), raw_reply);
   std::optional<std::string> text = message_text(value);
-  if (!text) return reply->reject("message is not JSON");
-  result<BridgeMessage> message = parse_bridge_message(*text);
-  if (!message) return reply->reject(message.failure().message);
-
-  switch (message.value().op) {
-    case BridgeOp::probe:
-      return reply->resolve(probe_reply(app_.settings.product_name, app_.settings.version));
-    case BridgeOp::update_check:
-      return run_in_worker(
-          [updater = updater_]() -> result<std::string> {
-            result<std::optional<UpdateInfo>> update = updater->check();
-            if (!update) return update.failure();
-            return update_check_reply(update.value());
-          },
-          std::move(reply));
-    case BridgeOp::update_install:
-      return run_in_worker(
-          [updater = updater_, version = message.value().version]() -> result<std::string> {
-            noresult installed = updater->install(version);
-            if (!installed) return installed.failure();
-            return std::string("null");
-          },
-          std::move(reply));
-    case BridgeOp::process_exit:
-    case BridgeOp::process_restart: {
-      noresult ending = end_process_(message.value().op == BridgeOp::process_exit
-                                         ? ProcessEnd::exit_requested
-                                         : ProcessEnd::restart_requested);
-      if (!ending) return reply->reject(ending.failure().message);
-      return reply->resolve("null");
-    }
-  }
+  // A page not ours is refused by the service whatever it sent.
+  if (!text && committed_app_page_) return reply->reject("message is not JSON");
+  service_.handle(text.value_or(""), committed_app_page_,
+                  [reply](const result<std::string>& outcome) { reply->answer(outcome); });
 }
 
 }  // namespace quorvel

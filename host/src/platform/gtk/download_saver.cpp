@@ -13,7 +13,7 @@
 
 #include "app_origin.h"
 #include "download_name.h"
-#include "page_events.h"
+#include "page_dispatch.h"
 #include "result.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "host_texts.h"
-#include "resource_scheme.h"
+#include "app_origin.h"
 
 namespace quorvel {
 namespace {

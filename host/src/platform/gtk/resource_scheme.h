@@ -1,20 +1,15 @@
 #pragma once
 
-// Serves the embedded interface under quorvel://app/ to the web view, and the files of the
-// latest drop on the window under quorvel://app/.dropped/ (dropped_files.h).
+// The quorvel:// scheme of WebKitGTK: serves the embedded interface under quorvel://app/ and
+// the files of the latest drop under quorvel://app/.dropped/, as resource_routes.h answers.
 
 #include <webkit2/webkit2.h>
 
-#include <string_view>
-
 #include "app_context.h"
+#include "app_origin.h"
 #include "dropped_files.h"
 
 namespace quorvel {
-
-inline constexpr const char* app_scheme = "quorvel";
-inline constexpr std::string_view app_host = "app";
-inline constexpr const char* start_url = "quorvel://app/";
 
 // Registers the scheme on `context` as secure and CORS-enabled. `app` and `drops` must
 // outlive the web context.
