@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <numbers>
 
-#include "bitmap_font.h"
+#include "figure_text.h"
 #include "png_encoder.h"
 
 namespace quorvel::batch {
@@ -55,23 +55,6 @@ class Canvas {
     }
   }
 
-  // Text whose top-left corner is at (x, y), each font pixel drawn as scale × scale.
-  void text(int64_t x, int64_t y, const std::string& text, int scale, Colour c) {
-    for (size_t i = 0; i < text.size(); ++i) {
-      const Glyph& glyph = glyph_for(text[i]);
-      const int64_t left = x + static_cast<int64_t>(i) * (kGlyphWidth + 1) * scale;
-      for (int row = 0; row < kGlyphHeight; ++row) {
-        for (int column = 0; column < kGlyphWidth; ++column) {
-          if ((glyph[row] >> (kGlyphWidth - 1 - column) & 1) == 0) continue;
-          for (int sy = 0; sy < scale; ++sy) {
-            for (int sx = 0; sx < scale; ++sx)
-              set(left + column * scale + sx, y + row * scale + sy, c);
-          }
-        }
-      }
-    }
-  }
-
  private:
   DecodedImage& image_;
 };
@@ -96,14 +79,17 @@ DecodedImage draw_figure(const DecodedImage& image, const std::vector<Roi>& rois
   }
   for (const Roi& roi : rois) {
     const Colour colour = roi.type == RoiType::kStandard ? kStandardColour : kSampleColour;
-    const int scale = std::clamp(static_cast<int>(std::lround(roi.radius / 10)), 1, 6);
+    // Letters about as high as the old 7-pixel font drawn 1 to 6 times over.
+    const double letter_size = 7.0 * std::clamp(std::round(roi.radius / 10), 1.0, 6.0);
+    const double shadow_offset = std::max(1.0, std::round(letter_size / 7));
     const std::string text = label_of(roi);
-    const int64_t width = static_cast<int64_t>(text.size()) * (kGlyphWidth + 1) * scale - scale;
+    const TextSize size = measure_text(text, letter_size);
     // Centred above the circle.
-    const int64_t x = std::llround(roi.cx) - width / 2;
-    const int64_t y = std::llround(roi.cy - roi.radius - thickness) - (kGlyphHeight + 2) * scale;
-    canvas.text(x + scale, y + scale, text, scale, kShadow);
-    canvas.text(x, y, text, scale, colour);
+    const int64_t x = std::llround(roi.cx) - size.width / 2;
+    const int64_t y = std::llround(roi.cy - roi.radius - thickness) - size.height;
+    const auto offset = static_cast<int64_t>(shadow_offset);
+    draw_text(figure, x + offset, y + offset, text, letter_size, {kShadow.r, kShadow.g, kShadow.b});
+    draw_text(figure, x, y, text, letter_size, {colour.r, colour.g, colour.b});
   }
   return figure;
 }
