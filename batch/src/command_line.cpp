@@ -78,13 +78,17 @@ Output:
   --out RESULTS.csv      write the table to this file (standard output when not given); the
                          file appears under its name only once it is complete
   --figures DIR          also draw each image with its ROI outlines and labels, as
-                         DIR/<image name>.png
+                         DIR/<image name>.png; a figure never replaces an input image (that
+                         image fails instead), and an image whose figure cannot be written
+                         fails and has no lines in the table
   -h, --help             show this help and exit
   --version              show the version and exit
 
 Images: PNG and JPEG files, recognised by their content. A folder stands for the PNG and JPEG
 files directly inside it, in name order; its subfolders are not searched (they are counted in
-a note). Each image is prepared as the Quorvel window prepares it: decoded (EXIF orientation
+a note). Only regular files are read (not FIFOs or devices). A damaged JPEG (data the decoder
+warns about) or one with a second frame header fails, and so does an image wider or taller
+than 65535 px or of more than 16384 × 16384 pixels. Each image is prepared as the Quorvel window prepares it: decoded (EXIF orientation
 of JPEGs applied, 16-bit PNG samples cut to their high byte), images wider or taller than
 4096 px scaled down to 4096 px on the longer side, converted to gray by the window's rule.
 Images up to 4096 px give the same numbers as the window. The window scales larger images with
@@ -93,14 +97,19 @@ can still differ slightly from the window's.
 
 Table columns: File, ROI, Label, Group, Type, Mean, Signal, IntDen, Background, Corrected,
 Relative%, OD (in OD mode only), RawIntDen, CTCF, Saturated%. UTF-8 with a byte-order mark,
-one line per ROI, numbers written as the window writes them.
+one line per ROI, numbers written as the window writes them. A text field (file, label, group)
+that starts with =, +, -, @, a tab or a carriage return gets a leading ' so that spreadsheets
+do not run it as a formula.
 
 Progress goes to standard error: a progress bar on a terminal, one line per image otherwise.
 A file that cannot be read, is not a PNG or JPEG image, or shows no array is listed with the
 reason; the other files are still measured.
 
 Exit status: 0 when every file was measured, 1 when some failed (listed on standard error),
-2 for usage errors, an unusable layout file, or results that could not be written.
+2 for usage errors, an unusable layout file, results that could not be written, or too little
+address space for the engine (it reserves 4 GiB; a ulimit -v must leave room for that).
+Interrupted (SIGINT, SIGTERM, SIGHUP), the run removes its unfinished files and ends by the
+signal.
 )";
 }
 
