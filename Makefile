@@ -12,7 +12,7 @@ DIST := frontend/dist
 ENGINE_SOURCES := $(shell scripts/engine-sources.sh all)
 
 .PHONY: run test bootstrap wasm dist engine host bench fuzz \
-        fuzz-keep check check-cpp check-frontend format \
+        fuzz-keep check check-full check-cpp check-frontend format \
         test-testdata test-engine test-sanitize test-fuzz test-abi test-frontend test-e2e test-host clean \
         batch test-batch soak web deb test-dist test-web test-deb
 
@@ -108,6 +108,17 @@ check-cpp: bootstrap
 	@cmake -S host -B $(HOST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_DIST=$(abspath $(DIST)) >/dev/null
 	@cmake -S batch -B $(BATCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@JOBS=$(JOBS) scripts/check-cpp.sh check $(ENGINE_NATIVE) $(HOST_BUILD) $(BATCH_BUILD)
+
+# Tidies every C++ file again, trusting no earlier pass, and records the passes that `make check`
+# on a fresh clone then skips (scripts/clang-tidy-passed.txt): run it before committing a change of
+# many files, or of a header, which every file's pass depends on.
+check-full: bootstrap
+	@echo "==> check: clang-format and clang-tidy over every file (engine, host, batch)"
+	@cmake -S engine -B $(ENGINE_NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S host -B $(HOST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_DIST=$(abspath $(DIST)) >/dev/null
+	@cmake -S batch -B $(BATCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@JOBS=$(JOBS) scripts/check-cpp.sh check-full $(ENGINE_NATIVE) $(HOST_BUILD) $(BATCH_BUILD)
+	@scripts/check-frontend.sh check
 
 check-frontend: bootstrap
 	@echo "==> check: Prettier, ESLint, type check and import cycles (interface)"
@@ -207,6 +218,21 @@ test-dist: test-web test-deb
 test-web: web batch
 	@echo "==> tests: the web build in Chromium, Firefox ESR and WebKitGTK"
 	@cd frontend && QUORVEL_WEB=$(abspath $(WEB)) npm run --silent e2e-web
+
+DEB := $(BUILD)/deb
+
+# The Debian package. Its window is built apart: it leaves updates to the package manager and
+# never replaces /usr/bin/quorvel (QUORVEL_PACKAGED).
+deb: dist batch
+	@echo "==> Debian package: $(DEB)"
+	@cmake -S host -B $(DEB)/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_DIST=$(abspath $(DIST)) -DQUORVEL_PACKAGED=ON >/dev/null
+	@cmake --build $(DEB)/host -j$(JOBS) --target quorvel
+	@scripts/build-deb.sh $(DEB) $(DEB)/host $(BATCH_BUILD)
+
+# Installs the package, opens a file through the desktop, removes it again (root, or sudo).
+test-deb: deb
+	@echo "==> tests: the Debian package (lintian, validators, install, xdg-open, removal)"
+	@scripts/test-deb.sh $(DEB)
 
 # ---- benchmarks --------------------------------------------------------------
 

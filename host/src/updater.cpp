@@ -10,6 +10,14 @@ namespace {
 constexpr std::size_t max_manifest_bytes = 1 << 20;
 constexpr std::size_t max_package_bytes = std::size_t{512} << 20;
 
+// A copy installed by a system package belongs to the package manager, which updates it: no
+// release is offered and none is installed over it (CMake option QUORVEL_PACKAGED).
+#ifdef QUORVEL_PACKAGED
+constexpr bool packaged = true;
+#else
+constexpr bool packaged = false;
+#endif
+
 error mismatch(const std::string& what, const std::string& signed_value,
                const std::string& stated) {
   return fail(error_code::bad_signature, "the release signature names " + what + " " +
@@ -26,7 +34,9 @@ Updater::Updater(UpdaterConfig config) : config_(std::move(config)) {
   // The context validated the version before building the updater; 0.0.0 is only a guard.
   result<Version> parsed = parse_version(config_.current_version);
   if (parsed) current_ = parsed.value();
-  if (!config_.install_target.empty()) remove_stale_replacements(config_.install_target);
+  if (!packaged && !config_.install_target.empty()) {
+    remove_stale_replacements(config_.install_target);
+  }
 }
 
 result<Updater::Release> Updater::fetch_release() const {
@@ -68,6 +78,7 @@ result<Updater::Release> Updater::fetch_release() const {
 }
 
 result<std::optional<UpdateInfo>> Updater::check(Prereleases prereleases) {
+  if constexpr (packaged) return std::optional<UpdateInfo>{};
   result<Release> release = fetch_release();
   std::lock_guard lock(offer_mutex_);
   offered_.reset();
@@ -87,6 +98,9 @@ result<std::optional<UpdateInfo>> Updater::check(Prereleases prereleases) {
 }
 
 noresult Updater::install(const std::optional<std::string>& version) {
+  if constexpr (packaged) {
+    return fail(error_code::unavailable, "this copy is updated by the system's package manager");
+  }
   if (installing_.exchange(true)) return fail(error_code::busy, "an install is already running");
   struct Done {
     std::atomic<bool>& flag;
