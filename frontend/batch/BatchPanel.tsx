@@ -2,7 +2,7 @@
 // a progress bar with each file's status, Cancel at any moment, and one ZIP of everything
 // measured (also after a cancel, with the images finished by then), with each image's figure
 // when asked for.
-import { comparedQuantity } from "../results/experimentAnalysis";
+import { comparedQuantity } from "../experiment/experimentAnalysis";
 import { useEffect, useRef, useState, type DragEvent } from "react";
 import { batchTexts, useLanguage, useTexts } from "../texts";
 import type { BatchTextKey } from "../texts";

@@ -1,5 +1,5 @@
 // Small fixtures of the batch tests: a found array, a current layout and engine results.
-import { INITIAL_CHOICES } from "../results/experimentAnalysis";
+import { INITIAL_CHOICES } from "../experiment/experimentAnalysis";
 import type { FoundArray, Roi, RoiResult } from "../engine-facade/types";
 import type { CurrentLayout } from "./batchLayout";
 

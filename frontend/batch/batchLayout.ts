@@ -4,7 +4,7 @@
 // label names, so that a shifted or turned blot still gets A1 on A1. Groups, types and amounts
 // follow the current ROIs (by label when the ROIs are placed anew), and the current
 // quantification settings apply to every image.
-import type { ExperimentChoices } from "../results/experimentAnalysis";
+import type { ExperimentChoices } from "../experiment/experimentAnalysis";
 import type { FoundArray, Point, Polarity, QuantSettings, Roi } from "../engine-facade/types";
 import { placeOnFoundArray } from "../workspace/array/arrayPlacement";
 import { nodeOfLabel } from "../workspace/array/nodeNames";

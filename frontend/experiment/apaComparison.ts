@@ -3,7 +3,7 @@
 // Means, SDs and t follow the result number format, but in plain decimals where that format would
 // switch to exponential form (below 0.001): a sentence meant for a manuscript carries no "e-5".
 // df has one decimal and p three, without the leading zero a probability never needs.
-import { formatNumber } from "../results/formatNumber";
+import { formatNumber } from "./formatNumber";
 import type { GroupSummary } from "./groupSummary";
 import type { UnavailableReason } from "./types";
 

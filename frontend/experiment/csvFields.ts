@@ -1,6 +1,6 @@
 // Fields of the experiment's CSV files. Text fields are written by the one CSV cell rule
 // (`csvTextCell` of results/csvCell.ts), so the files cannot write a cell differently.
-import { formatNumber } from "../results/formatNumber";
+import { formatNumber } from "./formatNumber";
 
 /** A result number in the result format, or an empty field (read as missing by R and pandas). */
 export function numberField(value: number | null | undefined): string {

@@ -1,7 +1,7 @@
 // The whole path on a three-row blot: By row, rename, reference, then the group table, both CSV
 // files and the APA sentence must tell the same story as the per-ROI results.
 import { describe, expect, it } from "vitest";
-import { formatNumber } from "../results/formatNumber";
+import { formatNumber } from "./formatNumber";
 import { apaComparison } from "./apaComparison";
 import { readCsvRows } from "./csvRead.fixture";
 import { experimentRow } from "./experimentRow.fixture";

@@ -4,7 +4,7 @@ import { niceTicks } from "./niceTicks";
 import { LIGHT_PLOT_THEME, type PlotTheme } from "./plotTheme";
 import { formatRSquared } from "./rSquaredText";
 import { curveValue, type StandardCurve } from "./standardCurve";
-import { formatNumber } from "../results/formatNumber";
+import { formatNumber } from "./formatNumber";
 import {
   coordinate,
   element,

@@ -1,5 +1,5 @@
 // Small pieces for writing SVG as text: escaping, coordinates, elements and the shared axes.
-import { formatNumber } from "../results/formatNumber";
+import { formatNumber } from "./formatNumber";
 import type { TickScale } from "./niceTicks";
 import type { PlotTheme } from "./plotTheme";
 

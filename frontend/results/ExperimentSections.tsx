@@ -4,7 +4,7 @@ import type { QuantMode, Roi } from "../engine-facade/types";
 import type { Grouping } from "../experiment/groups";
 import { availableQuantities, type MeasuredQuantity } from "../experiment/measuredQuantity";
 import { experimentTexts, useTexts, type ExperimentTextKey } from "../texts";
-import type { ExperimentAnalysis, ExperimentChoices } from "./experimentAnalysis";
+import type { ExperimentAnalysis, ExperimentChoices } from "../experiment/experimentAnalysis";
 import { GroupsSection } from "./GroupsSection";
 import { OptionButtons } from "./OptionButtons";
 import { StandardCurveSection } from "./StandardCurveSection";

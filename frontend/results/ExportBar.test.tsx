@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Language } from "../texts";
 import { renderInLanguage } from "./renderInLanguage.fixture";
 import { ResultsPanel } from "./ResultsPanel";
-import { resultRow } from "./resultRow.fixture";
+import { resultRow } from "../experiment/resultRow.fixture";
 
 const rows = [
   resultRow({ id: 1, corrected: 10, od: 0.25 }),

@@ -12,7 +12,7 @@ import type {
 import type { UnavailableReason } from "../experiment/types";
 import { experimentTexts, useTexts, type ExperimentTextKey } from "../texts";
 import { ParameterHint } from "../ui/ParameterHint";
-import { formatNumber } from "./formatNumber";
+import { formatNumber } from "../experiment/formatNumber";
 import { UNAVAILABLE_TEXT_KEY } from "./unavailableText";
 
 export interface GroupSummaryTableProps {

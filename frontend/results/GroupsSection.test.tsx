@@ -7,7 +7,7 @@ import type { Roi } from "../engine-facade/types";
 import { pValueField } from "../experiment/groupsCsv";
 import { summarizeGroups } from "../experiment/groupSummary";
 import { LanguageContext, type Language } from "../texts";
-import { experimentRows } from "./experimentRows";
+import { experimentRows } from "../experiment/experimentRows";
 import {
   Harness,
   memberResult as result,

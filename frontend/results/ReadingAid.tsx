@@ -2,7 +2,7 @@
 import type { RoiResult } from "../engine-facade/types";
 import { useTexts, workspaceTexts } from "../texts";
 import { composedTexts } from "./composedTexts";
-import type { LabelMap } from "./labelMap";
+import type { LabelMap } from "../experiment/labelMap";
 import { topSampleNames } from "./readingAid";
 
 export function ReadingAid({ rows, labels }: { rows: readonly RoiResult[]; labels: LabelMap }) {

@@ -5,7 +5,7 @@ import type { QuantMode, Roi, RoiResult } from "../engine-facade/types";
 import { LanguageContext, type Language } from "../texts";
 import { renderInLanguage } from "./renderInLanguage.fixture";
 import { ResultsPanel, type ResultsPanelProps } from "./ResultsPanel";
-import { resultRow } from "./resultRow.fixture";
+import { resultRow } from "../experiment/resultRow.fixture";
 
 afterEach(cleanup);
 

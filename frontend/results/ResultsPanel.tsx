@@ -15,13 +15,13 @@ import {
   INITIAL_CHOICES,
   type ExperimentAnalysis,
   type ExperimentChoices,
-} from "./experimentAnalysis";
+} from "../experiment/experimentAnalysis";
 import { ExperimentSections, type ExperimentInputs } from "./ExperimentSections";
 import { ExportBar, type ExperimentExports } from "./ExportBar";
-import { labelMapOf } from "./labelMap";
+import { labelMapOf } from "../experiment/labelMap";
 import { ReadingAid } from "./ReadingAid";
 import { ResultsTable } from "./ResultsTable";
-import { createStandardCurveFitter } from "./standardCurveFitter";
+import { createStandardCurveFitter } from "../experiment/standardCurveFitter";
 import "./experiment.css";
 import "./results.css";
 

@@ -4,7 +4,7 @@ import type { RoiResult } from "../engine-facade/types";
 import { useTexts, workspaceTexts } from "../texts";
 import { ParameterHint } from "../ui/ParameterHint";
 import { composedTexts } from "./composedTexts";
-import type { LabelMap } from "./labelMap";
+import type { LabelMap } from "../experiment/labelMap";
 import {
   basicColumns,
   technicalColumns,

@@ -24,7 +24,7 @@ import {
 } from "../texts";
 import { ParameterHint } from "../ui/ParameterHint";
 import { AmountField } from "./AmountField";
-import { formatNumber } from "./formatNumber";
+import { formatNumber } from "../experiment/formatNumber";
 import { OptionButtons } from "./OptionButtons";
 import { PlotFigure } from "./PlotFigure";
 

@@ -1,6 +1,6 @@
 // The one-line summary copied for a paper: count, mean and population standard deviation of the signal.
 import type { RoiResult } from "../engine-facade/types";
-import { formatNumber } from "./formatNumber";
+import { formatNumber } from "../experiment/formatNumber";
 
 /** Composes the sentence from at least one row; the export bar is never shown without rows. */
 export function apaSentence(rows: readonly Pick<RoiResult, "corrected">[]): string {

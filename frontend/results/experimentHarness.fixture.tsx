@@ -4,7 +4,7 @@ import { useState } from "react";
 import type { QuantMode, Roi, RoiResult, RoiType } from "../engine-facade/types";
 import type { Grouping } from "../experiment/groups";
 import { ResultsPanel } from "./ResultsPanel";
-import { resultRow } from "./resultRow.fixture";
+import { resultRow } from "../experiment/resultRow.fixture";
 
 /** One ROI and what it measured: Signal as given, CTCF 100 times it unless given. */
 export interface Member {

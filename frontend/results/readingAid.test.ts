@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { RoiResult } from "../engine-facade/types";
-import { labelMapOf } from "./labelMap";
+import { labelMapOf } from "../experiment/labelMap";
 import { topSampleNames } from "./readingAid";
-import { resultRow } from "./resultRow.fixture";
+import { resultRow } from "../experiment/resultRow.fixture";
 
 const row = (id: number, corrected: number, type: RoiResult["type"] = "sample") =>
   resultRow({ id, corrected, type });

@@ -1,6 +1,6 @@
 // The names of the strongest sample ROIs for the sentence below the table.
 import type { RoiResult } from "../engine-facade/types";
-import type { LabelMap } from "./labelMap";
+import type { LabelMap } from "../experiment/labelMap";
 
 const TOP_COUNT = 3;
 

@@ -2,7 +2,7 @@
 import type { ReactNode } from "react";
 import type { RoiResult } from "../engine-facade/types";
 import type { WorkspaceTextKey } from "../texts";
-import { formatNumber } from "./formatNumber";
+import { formatNumber } from "../experiment/formatNumber";
 
 export interface CellContext {
   /** The row's label, when its ROI has one. */

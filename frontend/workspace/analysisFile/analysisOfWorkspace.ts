@@ -8,7 +8,7 @@ import {
   type CropRecord,
 } from "../../analysis";
 import type { RoiResult } from "../../engine-facade/types";
-import type { ExperimentChoices } from "../../results/experimentAnalysis";
+import type { ExperimentChoices } from "../../experiment/experimentAnalysis";
 import type { WorkspaceAction } from "../state/actions";
 import type { WorkspaceState } from "../state/workspaceState";
 import { curveModelInFile, curveModelOfFile } from "./curveModelNames";

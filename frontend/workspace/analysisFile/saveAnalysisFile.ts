@@ -3,8 +3,8 @@
 import { writeAnalysis, type AnalysisSaveRefusal, type CropRecord } from "../../analysis";
 import type { EngineFacade } from "../../engine-facade/facade";
 import type { RoiResult } from "../../engine-facade/types";
-import { analyseExperiment } from "../../results/experimentAnalysis";
-import { createStandardCurveFitter } from "../../results/standardCurveFitter";
+import { analyseExperiment } from "../../experiment/experimentAnalysis";
+import { createStandardCurveFitter } from "../../experiment/standardCurveFitter";
 import type { HistoryEntry } from "../model/imageHistory";
 import type { WorkspaceState } from "../state/workspaceState";
 import { analysisOfWorkspace } from "./analysisOfWorkspace";

@@ -64,7 +64,7 @@
  * they clear the grid points and guide lines and start the rotation again from the new image.
  */
 import type { BackgroundMethod, GrayImage, Polarity, QuantMode } from "../../engine-facade/types";
-import type { ExperimentChoices } from "../../results/experimentAnalysis";
+import type { ExperimentChoices } from "../../experiment/experimentAnalysis";
 import type { AnalysisConfig } from "../analysisConfig";
 import type { ArrayLattice } from "../array/arrayLattice";
 import type { BinarizationMethod } from "../model/detection";

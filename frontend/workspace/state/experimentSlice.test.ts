@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Roi } from "../../engine-facade/types";
-import { INITIAL_CHOICES } from "../../results/experimentAnalysis";
+import { INITIAL_CHOICES } from "../../experiment/experimentAnalysis";
 import { canRedo, canUndo } from "../roiHistory";
 import type { WorkspaceAction } from "./actions";
 import { createWorkspaceState, workspaceReducer } from "./workspaceState";

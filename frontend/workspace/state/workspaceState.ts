@@ -13,7 +13,7 @@
  * `WorkspaceState` and one entry in `SLICES`.
  */
 import type { QuantSettings } from "../../engine-facade/types";
-import type { ExperimentChoices } from "../../results/experimentAnalysis";
+import type { ExperimentChoices } from "../../experiment/experimentAnalysis";
 import { BUILT_IN_ANALYSIS_CONFIG, type AnalysisConfig } from "../analysisConfig";
 import type { WorkspaceMode } from "../model/mode";
 import type { RoiTemplate } from "../model/template";

@@ -3,7 +3,7 @@
 // grid panel and the template list are never open together.
 import { useState, type Dispatch, type ReactNode } from "react";
 import { BatchPanel } from "../../batch/BatchPanel";
-import type { ExperimentChoices } from "../../results/experimentAnalysis";
+import type { ExperimentChoices } from "../../experiment/experimentAnalysis";
 import { useTexts, workspaceTexts } from "../../texts";
 import type { AnalysisConfig } from "../analysisConfig";
 import type { WorkspaceMode } from "../model/mode";
