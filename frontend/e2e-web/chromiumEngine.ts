@@ -17,6 +17,8 @@ export async function launchChromiumEngine(): Promise<Engine> {
       context.on("request", (request) => urls.push(request.url()));
       for (const script of initScripts) await context.addInitScript(script);
       const page = await context.newPage();
+      const errors: string[] = [];
+      page.on("pageerror", (error) => errors.push(String(error)));
       const downloads: Download[] = [];
       page.on("download", (download) => downloads.push(download));
       return new WebPage("chromium", {
@@ -27,6 +29,7 @@ export async function launchChromiumEngine(): Promise<Engine> {
         click: (selector) => page.locator(selector).first().click(),
         setFiles: (selector, paths) => page.locator(selector).first().setInputFiles(paths),
         requestedUrls: () => [...urls],
+        pageErrors: () => [...errors],
         savedDownloads: () =>
           Promise.all(
             downloads.map(async (download) => ({

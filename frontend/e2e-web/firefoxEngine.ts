@@ -29,6 +29,8 @@ export async function launchFirefoxEngine({ outsideProxy }: LaunchOptions = {}):
       await page.setViewport(viewport);
       const urls: string[] = [];
       page.on("request", (request: HTTPRequest) => void urls.push(request.url()));
+      const errors: string[] = [];
+      page.on("pageerror", (error: unknown) => void errors.push(String(error)));
       for (const script of initScripts) await page.evaluateOnNewDocument(script);
       return new WebPage("firefox", {
         goto: async (url) => void (await page.goto(url, { waitUntil: "load" })),
@@ -42,6 +44,7 @@ export async function launchFirefoxEngine({ outsideProxy }: LaunchOptions = {}):
           await input.uploadFile(...paths);
         },
         requestedUrls: () => [...urls],
+        pageErrors: () => [...errors],
         close: () => context.close(),
       });
     },

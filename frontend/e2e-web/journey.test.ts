@@ -27,11 +27,19 @@ const ENGINES: [EngineName, (options: LaunchOptions) => Promise<Engine>][] = [
 /** An address beyond loopback, asked for on purpose to show that the trap catches such requests. */
 const OUTSIDE = "http://quorvel-outside.invalid/";
 const VIEWPORT = { width: 1440, height: 1600 };
+/**
+ * Firefox reports an eval the content security policy refused as an error of the page, even
+ * when the script catches it: the statistics library tests for generator support with eval and
+ * falls back when refused, as the policy intends. Every other error counts.
+ */
+const CAUGHT_EVAL = /^Error: Content-Security-Policy: .* blocked a JavaScript eval/;
 
 interface EngineRun {
   files: JourneyFiles;
   /** What the browser reported requesting; null where the engine cannot say (WebKit). */
   requested: string[] | null;
+  /** The page's uncaught errors; null where the engine cannot say (WebKit). */
+  errors: string[] | null;
   /** What reached the server during the run. */
   served: ServedRequest[];
   /** What the browser's own download machinery saved, where the driver reads it (Chromium). */
@@ -79,13 +87,15 @@ describe.each(ENGINES)("%s", (name, launch) => {
       runs.set(name, {
         files,
         requested: page.requestedUrls(),
+        errors: page.pageErrors(),
         served: server.requests.slice(servedBefore),
         saved: await page.savedDownloads(),
       });
     } finally {
       await page.close();
     }
-    const { files } = runs.get(name)!;
+    const { files, errors } = runs.get(name)!;
+    expect((errors ?? []).filter((error) => !CAUGHT_EVAL.test(error))).toEqual([]);
 
     expect(files.resultsCsv.name).toBe("quorvel-analysis.csv");
     expect(files.groupsCsv.name).toBe("quorvel-groups.csv");

@@ -23,6 +23,8 @@ export interface PageDriver {
   setFiles(selector: string, paths: string[]): Promise<void>;
   /** Every address the browser requested, or null where the engine cannot report them. */
   requestedUrls(): string[] | null;
+  /** Uncaught errors of the page's scripts, or null where the engine cannot report them. */
+  pageErrors(): string[] | null;
   /** What the browser's own download machinery saved, where the driver can read it. */
   savedDownloads?(): Promise<SavedFile[]>;
   close(): Promise<void>;
@@ -66,6 +68,7 @@ export class WebPage {
   click = (selector: string) => this.driver.click(selector);
   setFiles = (selector: string, paths: string[]) => this.driver.setFiles(selector, paths);
   requestedUrls = () => this.driver.requestedUrls();
+  pageErrors = () => this.driver.pageErrors();
   savedDownloads = () => this.driver.savedDownloads?.() ?? Promise.resolve(null);
   close = () => this.driver.close();
 

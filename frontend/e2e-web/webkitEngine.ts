@@ -1,8 +1,8 @@
 // WebKitGTK, the engine of the desktop window, through WebKitWebDriver (W3C WebDriver classic)
 // driving WebKitGTK's MiniBrowser under an Xvfb of the suite's own. WebDriver classic has no
 // init scripts: they run right after each load instead, before the test's next step. Nor does
-// it report the browser's requests: what the page asked of other origins is unknown here, and
-// only the server's own log says what reached loopback.
+// it report the browser's requests or the page's uncaught errors: what the page asked of other
+// origins shows only in the server's log and in the trap proxy's (outsideTrap.ts).
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
@@ -97,6 +97,7 @@ export async function launchWebkitEngine({ outsideProxy }: LaunchOptions = {}): 
             text: paths.join("\n"),
           })),
         requestedUrls: () => null,
+        pageErrors: () => null,
         close: async () => void (await session.end()),
       });
     },
