@@ -13,7 +13,7 @@ std::string csv_field(const std::string& raw) {
   // never pass through here, so a negative number stays a number.
   const bool formula_like =
       !raw.empty() && std::string_view("=+-@\t\r").find(raw[0]) != std::string_view::npos;
-  const std::string text = formula_like ? "'" + raw : raw;
+  std::string text = formula_like ? "'" + raw : raw;
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (const char c : text) {
