@@ -6,7 +6,7 @@ export default mergeConfig(
   defineConfig({
     test: {
       include: [
-        "{frame,texts,ui,analysis,workspace,results,experiment,engine-facade,engine-worker,batch,web}/**/*.test.{ts,tsx}",
+        "{frame,texts,ui,analysis,workspace,results,experiment,engine-facade,engine-worker,services,batch,web}/**/*.test.{ts,tsx}",
       ],
       environment: "node",
     },

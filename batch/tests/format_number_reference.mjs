@@ -11,7 +11,7 @@ const repository = fileURLToPath(new URL("../../", import.meta.url));
 const require = createRequire(join(repository, "frontend/package.json"));
 const ts = require("typescript");
 
-const source = readFileSync(join(repository, "frontend/results/formatNumber.ts"), "utf8");
+const source = readFileSync(join(repository, "frontend/experiment/formatNumber.ts"), "utf8");
 const { outputText } = ts.transpileModule(source, {
   compilerOptions: { module: ts.ModuleKind.ES2022, target: ts.ScriptTarget.ES2022 },
 });

@@ -18,7 +18,7 @@ struct Case {
   const char* text;
 };
 
-// The window's own cases (frontend/results/formatNumber.test.ts).
+// The window's own cases (frontend/experiment/formatNumber.test.ts).
 TEST(FormatNumber, WritesTheWindowsCases) {
   const Case cases[] = {
       // Two decimals, shortest form

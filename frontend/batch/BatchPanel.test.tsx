@@ -9,7 +9,7 @@ import { currentLayout, foundArray, result, roi } from "./batchFixtures.fixture"
 import type { StoppableBatchEngine } from "./batchEngine";
 
 const offerDownload = vi.hoisted(() => vi.fn(() => Promise.resolve(null)));
-vi.mock("../results/downloadFile", () => ({ offerDownload }));
+vi.mock("../services/downloadFile", () => ({ offerDownload }));
 
 afterEach(() => {
   cleanup();

@@ -6,7 +6,7 @@ import { comparedQuantity } from "../experiment/experimentAnalysis";
 import { useEffect, useRef, useState, type DragEvent } from "react";
 import { batchTexts, useLanguage, useTexts } from "../texts";
 import type { BatchTextKey } from "../texts";
-import { offerDownload, type DownloadReport } from "../results/downloadFile";
+import { offerDownload, type DownloadReport } from "../services/downloadFile";
 import { BATCH_ZIP_MEDIA_TYPE, BATCH_ZIP_NAME, batchArchive } from "./batchArchive";
 import { batchFigureMaker } from "./batchFigure";
 import { createBatchEngine, type StoppableBatchEngine } from "./batchEngine";

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, test, vi } from "vitest";
-import { HOST_DROP_EVENT } from "../frame/windowFileDrop";
+import { HOST_DROP_EVENT } from "../services/windowFileDrop";
 import { takeHostDrops } from "./hostDrops";
 
 const drop = (files: unknown) => new CustomEvent(HOST_DROP_EVENT, { detail: { files } });

@@ -2,7 +2,7 @@
 // gives the page no files in its drop event, only its own "quorvel-drop" event naming where each
 // dropped file is served; while the panel is open every such drop adds to the batch (all its
 // files, not the first alone) instead of replacing the workspace's image.
-import { HOST_DROP_EVENT, hostDroppedFiles } from "../frame/windowFileDrop";
+import { HOST_DROP_EVENT, hostDroppedFiles } from "../services/windowFileDrop";
 
 /** Takes the host's drops until the answer is called. */
 export function takeHostDrops(target: Window, onFiles: (files: File[]) => void): () => void {

@@ -1,7 +1,7 @@
 // A stand-in for the desktop host's script bridge, installed before the page's own code runs.
 // Each op answers from a script: a list of answers used in turn, the last one repeating.
 import type { Page } from "playwright-core";
-import type { HostOp } from "../frame/hostBridge";
+import type { HostOp } from "../services/hostBridge";
 
 /** The operations the interface posts to the host. */
 export type BridgeOp = HostOp;

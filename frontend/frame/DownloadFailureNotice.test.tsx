@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { HOST_DOWNLOAD_EVENT, offerDownload } from "../results/downloadFile";
+import { HOST_DOWNLOAD_EVENT, offerDownload } from "../services/downloadFile";
 import { LanguageContext, type Language } from "../texts";
 import { DownloadFailureNotice } from "./DownloadFailureNotice";
 

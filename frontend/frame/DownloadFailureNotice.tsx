@@ -1,7 +1,7 @@
 // Says in the window that a download was not saved (the Downloads folder not writable, the disk
 // full, …), whichever part of the interface offered it; the last failure stays until closed.
 import { useEffect, useState } from "react";
-import { watchDownloadFailures, type DownloadFailure } from "../results/downloadFile";
+import { watchDownloadFailures, type DownloadFailure } from "../services/downloadFile";
 import { frameTexts, useTexts } from "../texts";
 
 export function DownloadFailureNotice() {

@@ -3,7 +3,7 @@ import { cleanup, render, screen } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, expect, test, vi } from "vitest";
 import { Frame } from "./Frame";
-import type { HostServices } from "./hostBridge";
+import type { HostServices } from "../services/hostBridge";
 
 afterEach(cleanup);
 

@@ -2,7 +2,7 @@
 import { useLayoutEffect, useState } from "react";
 import { LanguageContext, type Language } from "../texts";
 import { isInstalling } from "./frameState";
-import { desktopHost, type HostServices } from "./hostBridge";
+import { desktopHost, type HostServices } from "../services/hostBridge";
 import { ProbingStatus } from "./ProbingStatus";
 import { RuntimeUnavailable } from "./RuntimeUnavailable";
 import { applyTheme, storeTheme, type Theme } from "./theme";

@@ -1,6 +1,6 @@
 // Offers a newer release above everything else while the host holds one.
 import { frameTexts, useTexts } from "../texts";
-import type { UpdateHandle } from "./hostBridge";
+import type { UpdateHandle } from "../services/hostBridge";
 
 interface UpdateBannerProps {
   update: UpdateHandle;

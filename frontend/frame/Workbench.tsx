@@ -3,7 +3,7 @@
 import { frameTexts, useTexts } from "../texts";
 import { Workspace } from "../workspace/Workspace";
 import { DownloadFailureNotice } from "./DownloadFailureNotice";
-import { ErrorScreen } from "./ErrorScreen";
+import { ErrorScreen } from "../ui/ErrorScreen";
 import { FrameHeader } from "./FrameHeader";
 import { Introduction } from "./Introduction";
 import { isWebBuild } from "./shell";

@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { frameReducer, initialFrameState, type FrameEvent, type FrameState } from "./frameState";
-import type { UpdateHandle } from "./hostBridge";
+import type { UpdateHandle } from "../services/hostBridge";
 
 const update: UpdateHandle = { version: "0.3.0", currentVersion: "0.2.0", date: null, body: null };
 

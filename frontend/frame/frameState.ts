@@ -1,6 +1,6 @@
 // What the frame knows about the host and the update, as pure transitions.
 // The language and the theme live beside this state: they change only by their buttons.
-import type { UpdateHandle } from "./hostBridge";
+import type { UpdateHandle } from "../services/hostBridge";
 
 export type HostStatus = "probing" | "reachable" | "unreachable";
 

@@ -4,9 +4,9 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { startOfflineShell, takeWaitingVersion } from "../web/offlineShell";
-import { browserHost } from "./browserHost";
+import { browserHost } from "../services/browserHost";
 import { Frame } from "./Frame";
-import { desktopHost } from "./hostBridge";
+import { desktopHost } from "../services/hostBridge";
 import { isWebBuild } from "./shell";
 import { applyTheme, readStoredTheme } from "./theme";
 import "./styles/theme.css";

@@ -2,7 +2,7 @@
 // per start, and install-then-restart. Every answer becomes a frame state transition.
 import { useCallback, useEffect, useReducer, useRef } from "react";
 import { frameReducer, initialFrameState, type FrameState } from "./frameState";
-import type { HostServices } from "./hostBridge";
+import type { HostServices } from "../services/hostBridge";
 
 export interface HostConnection {
   state: FrameState;

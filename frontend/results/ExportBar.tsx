@@ -5,7 +5,7 @@ import { analysisTexts } from "../analysis";
 import { exportTexts, useTexts } from "../texts";
 import { writeClipboardText } from "./clipboard";
 import { CSV_MEDIA_TYPE, csvFileBytes } from "./csvFile";
-import { offerDownload } from "./downloadFile";
+import { offerDownload } from "../services/downloadFile";
 
 /** The experiment's exports; each text is composed when its button asks for it. */
 export interface ExperimentExports {

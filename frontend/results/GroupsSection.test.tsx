@@ -19,7 +19,7 @@ import { renderInLanguage } from "./renderInLanguage.fixture";
 import { ResultsPanel } from "./ResultsPanel";
 
 const downloads = vi.hoisted(() => [] as { name: string; text: string; type: string }[]);
-vi.mock("./downloadFile", () => ({
+vi.mock("../services/downloadFile", () => ({
   offerDownload: (bytes: Uint8Array, name: string, type: string) =>
     downloads.push({
       name,

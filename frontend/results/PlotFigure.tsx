@@ -1,6 +1,6 @@
 // A plot shown in the results area from its SVG text, with buttons that save it as SVG or PNG.
 import { experimentTexts, useTexts } from "../texts";
-import { offerDownload } from "./downloadFile";
+import { offerDownload } from "../services/downloadFile";
 import { PNG_MEDIA_TYPE, pngFileBytes, SVG_MEDIA_TYPE, svgFileBytes } from "./plotImage";
 
 export interface PlotFigureProps {

@@ -8,7 +8,7 @@ import type { Language } from "../texts";
 import { Harness, type Member } from "./experimentHarness.fixture";
 import { renderInLanguage } from "./renderInLanguage.fixture";
 
-vi.mock("./downloadFile", () => ({ offerDownload: () => {} }));
+vi.mock("../services/downloadFile", () => ({ offerDownload: () => {} }));
 // The whole results area is drawn for each step; on a busy machine that takes seconds.
 vi.setConfig({ testTimeout: 30_000 });
 

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from "vitest";
 import { watchVersionNotice, type VersionNotice } from "./versionNotice";
-import { QUORVEL_VERSION } from "../workspace/analysisFile/quorvelVersion";
+import { QUORVEL_VERSION } from "../services/quorvelVersion";
 import { startOfflineShell } from "./offlineShell";
 
 function memoryStorage(): Storage {

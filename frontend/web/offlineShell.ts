@@ -4,7 +4,7 @@
 // Quorvel runs, waits, and is taken only at the next start, before anything is on screen, so
 // an analysis in progress never changes code under it.
 import { announceVersionNotice } from "./versionNotice";
-import { QUORVEL_VERSION } from "../workspace/analysisFile/quorvelVersion";
+import { QUORVEL_VERSION } from "../services/quorvelVersion";
 
 /** What the page remembers of the build it last ran, to tell the user when it changed. */
 const LAST_BUILD_KEY = "quorvel-web-build";

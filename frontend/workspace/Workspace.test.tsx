@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, expect, test, vi } from "vitest";
-import { ErrorScreen } from "../frame/ErrorScreen";
+import { ErrorScreen } from "../ui/ErrorScreen";
 import { quietly } from "../test/quietly";
 import { LanguageContext } from "../texts";
 import type { LoadedWorkspaceProps } from "./LoadedWorkspace";

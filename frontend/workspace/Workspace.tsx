@@ -2,7 +2,7 @@
 // first image is installed, then the two-column face.
 import { useRef } from "react";
 import { isAnalysisFileName } from "../analysis";
-import { ErrorScreen } from "../frame/ErrorScreen";
+import { ErrorScreen } from "../ui/ErrorScreen";
 import { useTexts, workspaceTexts } from "../texts";
 import { PROGRESS_DELAY_MS, WorkStatus } from "../ui/WorkStatus";
 import { AnalysisNoticeBar } from "./analysisFile/AnalysisNoticeBar";

@@ -4,7 +4,7 @@ import { analysisFileName, type AnalysisTextKey } from "../../analysis";
 import { renderFigure } from "../../figure/renderFigure";
 import type { WorkspaceState } from "../state/workspaceState";
 import { fillTemplate } from "./analysisNotice";
-import { QUORVEL_VERSION } from "./quorvelVersion";
+import { QUORVEL_VERSION } from "../../services/quorvelVersion";
 
 export const FIGURE_MEDIA_TYPE = "image/png";
 

@@ -9,7 +9,7 @@ import type { HistoryEntry } from "../model/imageHistory";
 import type { WorkspaceState } from "../state/workspaceState";
 import { analysisOfWorkspace } from "./analysisOfWorkspace";
 import { preparedImagePng } from "./preparedImagePng";
-import { QUORVEL_VERSION } from "./quorvelVersion";
+import { QUORVEL_VERSION } from "../../services/quorvelVersion";
 import { pngDataUrl } from "./pngDataUrl";
 import { sourceFacts, type SourceFacts } from "./sourceRecord";
 

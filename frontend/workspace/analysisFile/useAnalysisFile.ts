@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
 import { analysisTexts, type AnalysisSnapshot } from "../../analysis";
 import type { RoiResult } from "../../engine-facade/types";
-import { offerDownload } from "../../results/downloadFile";
+import { offerDownload } from "../../services/downloadFile";
 import { useTexts } from "../../texts";
 import { useEngine } from "../engine/EngineProvider";
 import type { HistoryEntry } from "../model/imageHistory";

@@ -1,7 +1,7 @@
 // Opens the files dropped anywhere on the window, each down its route, for as long as the
 // workspace is shown.
 import { useEffect, useLayoutEffect, useRef } from "react";
-import { watchWindowFileDrops } from "../../frame/windowFileDrop";
+import { watchWindowFileDrops } from "../../services/windowFileDrop";
 import { openDroppedFile, type DroppedFileHandlers } from "./droppedFileRoute";
 
 export function useWindowDrops(handlers: DroppedFileHandlers): void {
