@@ -86,6 +86,7 @@ TEST(HostileInput, AnInterruptedRunLeavesNoPartialFiles) {
       const int quiet = open("/dev/null", O_WRONLY);
       dup2(quiet, STDERR_FILENO);
       std::vector<char*> argv;
+      argv.reserve(arguments.size() + 1);
       for (std::string& argument : arguments) argv.push_back(argument.data());
       argv.push_back(nullptr);
       execv(argv[0], argv.data());
