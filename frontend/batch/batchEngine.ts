@@ -20,7 +20,7 @@ export interface StoppableBatchEngine extends BatchEngine {
 export function createBatchEngine(): StoppableBatchEngine {
   const client: EngineClient = createEngineClient(
     () =>
-      new Worker(new URL("../engine-worker/engineWorker.ts", import.meta.url), {
+      new Worker(new URL("../workspace/engine/engineWorker.ts", import.meta.url), {
         type: "module",
         name: "quorvel-batch-engine",
       }),

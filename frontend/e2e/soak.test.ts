@@ -25,7 +25,7 @@ import {
   type EngineBlocks,
   type WorkspaceSnapshot,
 } from "./soakPage";
-import { mulberry32 } from "./soakRandom";
+import { mulberry32 } from "../test/soakRandom";
 
 const DEFAULT_STEPS = 250;
 const DEFAULT_SEED = 20261216;

@@ -4,7 +4,7 @@
 // it did for the walk's log.
 import type { Locator, Page } from "playwright-core";
 import type { ImageFile } from "./canvasPage";
-import type { Random } from "./soakRandom";
+import type { Random } from "../test/soakRandom";
 import {
   frameName,
   workspaceName,

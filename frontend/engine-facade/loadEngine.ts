@@ -1,5 +1,5 @@
 // Loads the engine module into the thread that calls it, once: the engine worker does, and
-// tests in Node. The interface thread starts the worker instead (../engine-worker/startEngine).
+// tests in Node. The interface thread starts the worker instead (../workspace/engine/startEngine).
 import type { EngineExports } from "./engineExports";
 import { createModuleFacade, type ModuleFacade } from "./moduleFacade";
 

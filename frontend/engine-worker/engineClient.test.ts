@@ -6,7 +6,7 @@ import type { QuantSettings, Roi } from "../engine-facade/types";
 import { instantiateEngine } from "../test/engineFromDisk";
 import { inThreadEngine } from "../test/inThreadWorker";
 import { createQuantifier } from "../workspace/quantification";
-import { borderBandPolarity, workspaceLuma } from "../workspace/grayscale";
+import { borderBandPolarity, workspaceLuma } from "./grayscale";
 import type { Request } from "./protocol";
 
 const WIDTH = 64;

@@ -1,5 +1,5 @@
 // The messages between the interface thread and the engine worker. Only the engine client
-// (./engineClient) posts requests and only the worker (./engineWorker) answers them, one at a
+// (./engineClient) posts requests and only the worker (../workspace/engine/engineWorker) answers them, one at a
 // time in the order they came.
 //
 // Images are large and measured again and again, so the worker can hold them: an image sent

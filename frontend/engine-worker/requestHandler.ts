@@ -1,17 +1,22 @@
 // The engine worker's side of the protocol: loads the module on the first request, keeps the
 // held images and surfaces (and the rows last measured on a held image), and answers each
 // request through the module facade. Requests must be handed in one at a time
-// (./engineWorker chains them); every failure becomes a failed answer, never an exception out
+// (../workspace/engine/engineWorker chains them); every failure becomes a failed answer, never an exception out
 // of here.
 import type { HeldBlock, ModuleFacade } from "../engine-facade/moduleFacade";
-import { borderBandPolarity, workspaceLuma } from "../workspace/grayscale";
-import { decodeFile } from "../workspace/intake/decodeImage";
+import { borderBandPolarity, workspaceLuma } from "./grayscale";
 import type { Roi } from "../engine-facade/types";
 import type { Answer, EngineRequests, ImageArgument, Method, Request } from "./protocol";
 import { createRoiRowCache } from "./roiRowCache";
 
 /** Loads the engine module from an address; rejects when it cannot. */
 export type ModuleLoader = (moduleUrl: string) => Promise<ModuleFacade>;
+
+/**
+ * Decodes an image file the way the window opens one. Handed in by whoever starts the worker, so
+ * that the engine worker does not depend on the workspace's intake.
+ */
+export type FileDecoder = (file: Blob) => Promise<ImageBitmap>;
 
 export interface Handled {
   answer: Answer;
@@ -27,6 +32,7 @@ type Handlers = {
 
 export function createRequestHandler(
   loadModule: ModuleLoader,
+  decodeFile: FileDecoder,
 ): (request: Request) => Promise<Handled> {
   let module: ModuleFacade | null = null;
   const images = new Map<number, HeldBlock>();

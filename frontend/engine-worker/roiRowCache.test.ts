@@ -2,7 +2,7 @@
 // user makes (drag steps, adds, deletes, copies, resizes) and changes of what the rows depend on.
 import { describe, expect, it } from "vitest";
 import type { Polarity, QuantSettings, Roi, RoiResult } from "../engine-facade/types";
-import { mulberry32, type Random } from "../e2e/soakRandom";
+import { mulberry32, type Random } from "../test/soakRandom";
 import { instantiateEngine } from "../test/engineFromDisk";
 import { createRoiRowCache, type RowContext } from "./roiRowCache";
 

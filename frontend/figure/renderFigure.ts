@@ -4,8 +4,8 @@
 // the background method and the application version, with the groups' legend. A function of its inputs alone, so that any view (the window, the batch
 // panel) can make the same figure.
 import type { Roi } from "../engine-facade/types";
-import { CANVAS_COLOURS, canvasFont } from "../workspace/canvas/canvasColours";
-import { roiLabelText } from "../workspace/canvas/imageLayer";
+import { CANVAS_COLOURS, canvasFont } from "./canvasColours";
+import { roiLabelText } from "./roiLabel";
 
 export interface FigureInput {
   /** The prepared image, drawn pixel for pixel. */

@@ -9,6 +9,7 @@ import {
 } from "../engine-worker/engineClient";
 import type { Request } from "../engine-worker/protocol";
 import { createRequestHandler } from "../engine-worker/requestHandler";
+import { decodeFile } from "../workspace/intake/decodeImage";
 import { instantiateEngine } from "./engineFromDisk";
 
 export interface InThreadWorkers {
@@ -45,7 +46,7 @@ export function inThreadEngine(): InThreadWorkers {
 }
 
 function testWorker(gate: (request: Request) => Promise<void> | void): TestWorker {
-  const handle = createRequestHandler(async () => (await instantiateEngine()).facade);
+  const handle = createRequestHandler(async () => (await instantiateEngine()).facade, decodeFile);
   let queue: Promise<void> = Promise.resolve();
   const worker: TestWorker & { terminated: boolean; handled: string[] } = {
     terminated: false,

@@ -27,7 +27,7 @@ vi.mock("./intake/installImage", () => ({
   }),
   grayImageOf: () => Promise.reject(new Error("not used")),
 }));
-vi.mock("../engine-worker/startEngine", () => ({ startEngine: () => new Promise(() => {}) }));
+vi.mock("./engine/startEngine", () => ({ startEngine: () => new Promise(() => {}) }));
 
 const drawing = vi.hoisted(() => ({ failing: false }));
 

@@ -2,7 +2,7 @@
 // end, the rectangle between them, a small cross at every other grid point, row letters and
 // column numbers). It stays upright while the image layer is turned for a rotation preview.
 import type { GridConfig, GuideLines } from "../model/grid";
-import { CANVAS_COLOURS as C, canvasFont } from "./canvasColours";
+import { CANVAS_COLOURS as C, canvasFont } from "../../figure/canvasColours";
 import {
   gridPoints,
   gridSteps,

@@ -3,7 +3,8 @@
 import type { Roi } from "../../engine-facade/types";
 import type { ArrayLattice } from "../array/arrayLattice";
 import type { CropRect } from "../model/image";
-import { CANVAS_COLOURS as C, canvasFont } from "./canvasColours";
+import { CANVAS_COLOURS as C, canvasFont } from "../../figure/canvasColours";
+import { roiLabelText } from "../../figure/roiLabel";
 import { drawLatticeFrame } from "./latticeFrame";
 
 export interface ImageLayerScene {
@@ -49,12 +50,6 @@ function drawMarginBand(ctx: CanvasRenderingContext2D, scene: ImageLayerScene): 
   ctx.strokeStyle = C.dimAccent;
   ctx.strokeRect(bx, by, W - 2 * bx, H - 2 * by);
   ctx.restore();
-}
-
-/** The label drawn above an ROI: its grid label or its id, with a star for a standard. */
-export function roiLabelText(roi: Roi): string {
-  const name = roi.label ?? String(roi.id);
-  return roi.type === "standard" ? `${name} ★` : name;
 }
 
 const HANDLE_SIZE = 4;

@@ -2,7 +2,7 @@
 // each corner. Both are drawn on the image, so they turn with the picture while a rotation is
 // previewed, as the ROIs do; a press takes hold of them at the same turned position.
 import { FRAME_CORNERS, type ArrayLattice } from "../array/arrayLattice";
-import { CANVAS_COLOURS as C } from "./canvasColours";
+import { CANVAS_COLOURS as C } from "../../figure/canvasColours";
 
 const HANDLE_SIZE = 8;
 

@@ -1,7 +1,7 @@
 // The one owner of the engine in the interface: it starts the engine worker when the workspace
 // appears and hands the facade, with the state of its start, to everything below it.
 import { createContext, useContext, useEffect, useReducer, type ReactNode } from "react";
-import { startEngine } from "../../engine-worker/startEngine";
+import { startEngine } from "./startEngine";
 import { ENGINE_NOT_LOADED, engineLoadReducer, type EngineLoad } from "./engineLoad";
 
 const EngineContext = createContext<EngineLoad>(ENGINE_NOT_LOADED);

@@ -9,7 +9,7 @@
 // worker (not started yet, failed, unable to read images) they are made here.
 import type { EngineFacade } from "../../engine-facade/facade";
 import type { GrayImage, Polarity } from "../../engine-facade/types";
-import { borderBandPolarity, workspaceLuma } from "../grayscale";
+import { borderBandPolarity, workspaceLuma } from "../../engine-worker/grayscale";
 import { makeHistoryId } from "../history/historyEntries";
 import { encodeAsDataUrl, makeThumbnail } from "../history/thumbnail";
 import type { PreparedImage } from "../model/image";

@@ -1,8 +1,9 @@
 // The engine worker: owns the engine module and answers the engine client's requests one at a
 // time, in the order they came. Started by ./startEngine, the only code that talks to it.
-import { assetReader, loadEngine } from "../engine-facade/loadEngine";
-import type { Request } from "./protocol";
-import { createRequestHandler } from "./requestHandler";
+import { assetReader, loadEngine } from "../../engine-facade/loadEngine";
+import type { Request } from "../../engine-worker/protocol";
+import { createRequestHandler } from "../../engine-worker/requestHandler";
+import { decodeFile } from "../intake/decodeImage";
 
 /** The parts of the worker's global scope used here (the DOM typings describe a window). */
 interface WorkerScope {
@@ -16,7 +17,7 @@ const handle = createRequestHandler(async (moduleUrl) => {
   const loaded = await loadEngine(assetReader(moduleUrl));
   if (!loaded.ok) throw new Error(loaded.reason);
   return loaded.engine;
-});
+}, decodeFile);
 
 let queue: Promise<void> = Promise.resolve();
 

@@ -1,9 +1,9 @@
 // Starts the engine for the interface, once: the engine worker, which loads the module from
 // the interface's own assets. Answers the same facade to every later call; a failed start is
 // not remembered, so the next call tries again.
-import engineUrl from "../../build/wasm/engine.wasm?url";
-import type { EngineFacade } from "../engine-facade/facade";
-import { createEngineClient } from "./engineClient";
+import engineUrl from "../../../build/wasm/engine.wasm?url";
+import type { EngineFacade } from "../../engine-facade/facade";
+import { createEngineClient } from "../../engine-worker/engineClient";
 
 export type StartEngineResult =
   { ok: true; engine: EngineFacade } | { ok: false; reason: "local_asset_error" };
