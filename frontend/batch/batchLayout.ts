@@ -4,29 +4,16 @@
 // label names, so that a shifted or turned blot still gets A1 on A1. Groups, types and amounts
 // follow the current ROIs (by label when the ROIs are placed anew), and the current
 // quantification settings apply to every image.
-import type { ExperimentChoices } from "../experiment/experimentAnalysis";
 import type { FoundArray, Point, Polarity, QuantSettings, Roi } from "../engine-facade/types";
 import { placeOnFoundArray } from "../workspace/array/arrayPlacement";
 import { nodeOfLabel } from "../workspace/array/nodeNames";
 import { automaticRollingBallRadius } from "../workspace/rollingBallRadius";
-import type { QuantificationState } from "../workspace/state/quantificationSlice";
+import type { CurrentLayout } from "../workspace/tools/batchPanelSlot";
+
+// The workspace says what it hands the batch panel; the batch files know it by this name too.
+export type { CurrentLayout };
 
 export type LayoutMode = "find-array" | "fixed" | "aligned";
-
-/** What the workspace holds when the batch starts; every image is measured against it. */
-export interface CurrentLayout {
-  readonly rois: readonly Roi[];
-  readonly groupOrder: readonly string[];
-  readonly polarity: Polarity;
-  readonly quantification: QuantificationState;
-  /** The results area's choices: the groups files compare its quantity with its reference. */
-  readonly experiment: ExperimentChoices;
-  readonly saturationWarnPercent: number;
-  /** The radius the automatic rolling-ball rule uses while a list is empty. */
-  readonly defaultRadius: number;
-  /** Find Array places every node of the lattice. */
-  readonly includeEmpty: boolean;
-}
 
 /** The ROIs and polarity of one image, or none when no array was found where one is needed. */
 export type ImageLayout = { rois: Roi[]; polarity: Polarity } | null;

@@ -1,7 +1,9 @@
 // The application column once the host has answered: header, introduction and workspace,
 // footer.
 import { frameTexts, useTexts } from "../texts";
+import { BatchPanel } from "../batch/BatchPanel";
 import { Workspace } from "../workspace/Workspace";
+import { BatchPanelSlot } from "../workspace/tools/batchPanelSlot";
 import { DownloadFailureNotice } from "./DownloadFailureNotice";
 import { ErrorScreen } from "../ui/ErrorScreen";
 import { FrameHeader } from "./FrameHeader";
@@ -27,7 +29,10 @@ export function Workbench({ theme, onToggleTheme, onToggleLanguage }: WorkbenchP
       <main className="workbench__main">
         <Introduction />
         <ErrorScreen>
-          <Workspace />
+          {/* The batch panel builds on the workspace, so it is handed in rather than imported. */}
+          <BatchPanelSlot.Provider value={BatchPanel}>
+            <Workspace />
+          </BatchPanelSlot.Provider>
         </ErrorScreen>
       </main>
       <DownloadFailureNotice />

@@ -1,8 +1,7 @@
 // The ROI tools above the canvas: the workflow note, the toolbar (followed by the crop bar in
 // crop mode), the slider rows, the grid panel, the template row and the advanced panel. The
 // grid panel and the template list are never open together.
-import { useState, type Dispatch, type ReactNode } from "react";
-import { BatchPanel } from "../../batch/BatchPanel";
+import { useContext, useState, type Dispatch, type ReactNode } from "react";
 import type { ExperimentChoices } from "../../experiment/experimentAnalysis";
 import { useTexts, workspaceTexts } from "../../texts";
 import type { AnalysisConfig } from "../analysisConfig";
@@ -17,6 +16,7 @@ import type { ImageState } from "../state/imageSlice";
 import type { QuantificationState } from "../state/quantificationSlice";
 import type { RoisState } from "../state/roisSlice";
 import { AdvancedPanel } from "./AdvancedPanel";
+import { BatchPanelSlot } from "./batchPanelSlot";
 import { GridPanel } from "./GridPanel";
 import { SliderRows } from "./SliderRows";
 import { TemplateRow } from "./TemplateRow";
@@ -57,6 +57,7 @@ export function RoiTools(props: RoiToolsProps) {
   const [openPanel, setOpenPanel] = useState<OpenPanel>(null);
   // Apart from the other panels, so that nothing else closes it while a batch runs.
   const [batchOpen, setBatchOpen] = useState(false);
+  const BatchPanel = useContext(BatchPanelSlot);
   const toggle = (panel: Exclude<OpenPanel, null>) =>
     setOpenPanel((open) => (open === panel ? null : panel));
 
@@ -86,7 +87,7 @@ export function RoiTools(props: RoiToolsProps) {
         batchPanelOpen={batchOpen}
         onBatchPanelToggle={() => setBatchOpen((open) => !open)}
       />
-      {batchOpen && (
+      {batchOpen && BatchPanel && (
         <BatchPanel
           current={{
             rois: rois.list.current,
