@@ -1,6 +1,6 @@
 // Reads what the page offers for download, in the page, the same way in every engine: the
 // interface saves a file by clicking a hidden <a download> whose address is an object URL of a
-// Blob (results/downloadFile.ts). The script below remembers each Blob behind an object URL and,
+// Blob (services/downloadFile.ts). The script below remembers each Blob behind an object URL and,
 // when such an anchor is clicked, keeps a copy of its bytes before the browser's own download
 // goes ahead. The Blob is read directly because fetching a blob: address would need the page's
 // content security policy to allow it, which it rightly does not.
