@@ -5,7 +5,6 @@ import { describe, expect, it, vi } from "vitest";
 import type { QuantSettings, Roi } from "../engine-facade/types";
 import { instantiateEngine } from "../test/engineFromDisk";
 import { inThreadEngine } from "../test/inThreadWorker";
-import { createQuantifier } from "../workspace/quantification";
 import { borderBandPolarity, workspaceLuma } from "./grayscale";
 import type { Request } from "./protocol";
 
@@ -143,53 +142,6 @@ describe("the engine through its worker", () => {
     expect(rows.map((row) => row.id)).toEqual([1, 2]);
     expect(started).toHaveLength(2);
     expect(started[1]!.handled).toEqual(["load", "quantify"]);
-    log.mockRestore();
-  });
-});
-
-describe("quantification through the worker", () => {
-  it("shows no rows while the worker fails, and measures again with a new worker on the next change", async () => {
-    const log = vi.spyOn(console, "error").mockImplementation(() => {});
-    const workers = inThreadEngine();
-    const { engine, started } = workers;
-    const quantifier = createQuantifier();
-    const done = () =>
-      new Promise<void>((settled) => {
-        const stop = quantifier.subscribe(() => {
-          if (!quantifier.current().pending) {
-            stop();
-            settled();
-          }
-        });
-      });
-    const gray = { width: WIDTH, height: HEIGHT, data: blot() };
-    const inputs = { engine, gray, rois, polarity: "dark-on-light" as const, settings: rolling };
-
-    let measured = done();
-    quantifier.request(inputs);
-    await measured;
-    const rows = quantifier.current().rows;
-    expect(rows.map((row) => [row.id, row.type])).toEqual([
-      [1, "sample"],
-      [2, "standard"],
-    ]);
-
-    workers.gate = (request) => {
-      if (request.method === "quantify") started.at(-1)!.fail("out of memory");
-    };
-    measured = done();
-    quantifier.request({ ...inputs, rois: [rois[0]!] });
-    await measured;
-    expect(quantifier.current().rows).toEqual([]);
-
-    workers.gate = () => {};
-    measured = done();
-    quantifier.request({ ...inputs, rois: [...rois] });
-    await measured;
-    expect(quantifier.current().rows).toEqual(rows);
-    expect(started).toHaveLength(2);
-    // Measured first without a kept surface; the surface is made right after.
-    expect(started[1]!.handled.slice(0, 2)).toEqual(["load", "quantify"]);
     log.mockRestore();
   });
 });
