@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The interface half of `make check`: Prettier, ESLint (typescript-eslint and the rules of
-# hooks), the type check with unused names as errors, and import cycles (madge). Each check
-# runs even when an earlier one failed, so one run lists everything.
+# hooks), the type check with unused names as errors, and the dependency rules
+# (dependency-cruiser with frontend/.dependency-cruiser.cjs: the layers import only downwards,
+# no import cycles). Each check runs even when an earlier one failed, so one run lists everything.
 #   scripts/check-frontend.sh check    report
 #   scripts/check-frontend.sh format   let Prettier rewrite the files
 set -uo pipefail
@@ -24,6 +25,6 @@ failed() {
   failed "Prettier would reformat the files above; 'make format' formats them"
 "$bin/eslint" --max-warnings 0 . || failed "ESLint found the problems above"
 "$bin/tsc" --noEmit -p tsconfig.json || failed "the type check failed"
-"$bin/madge" --circular --extensions ts,tsx --ts-config tsconfig.json --no-spinner \
-  --exclude '^(dist|node_modules)/' . || failed "the imports above form a cycle"
+"$bin/depcruise" --config .dependency-cruiser.cjs --output-type err . ||
+  failed "the imports above break the layers or form a cycle (frontend/README.md)"
 exit $status
