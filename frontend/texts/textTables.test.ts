@@ -11,10 +11,10 @@ import {
 } from ".";
 
 const tables: [string, TextTable<string>, number][] = [
-  ["workspace", workspaceTexts, 133],
-  ["frame", frameTexts, 21],
+  ["workspace", workspaceTexts, 134],
+  ["frame", frameTexts, 24],
   ["export", exportTexts, 7],
-  ["experiment", experimentTexts, 100],
+  ["experiment", experimentTexts, 105],
   ["error screen", errorScreenTexts, 3],
   ["batch", batchTexts, 31],
 ];
