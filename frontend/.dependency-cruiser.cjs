@@ -7,9 +7,8 @@ const LAYERS = [
   ["texts", "^texts/"],
   ["engine-facade", "^engine-facade/"],
   ["ui", "^ui/"],
-  // Domain: pure logic with no component in it. The CSV files of results/ belong here; they stay
-  // in results/ for now because the CSV cell rule is being changed in them at the same time.
-  ["experiment", "^experiment/|^results/csv(Cell|File|Text)(\\.test)?\\.ts$"],
+  // Domain: pure logic with no component in it (statistics, number and CSV text, analysis files).
+  ["experiment", "^experiment/"],
   ["analysis", "^analysis/"],
   // Services: downloads, window drops, the host bridge, and the web build's offline shell.
   ["services", "^services/"],

@@ -7,8 +7,8 @@ import type { QuantMode } from "../engine-facade/types";
 import { groupsCsvText } from "../experiment/groupsCsv";
 import { summarizeGroups } from "../experiment/groupSummary";
 import type { MeasuredQuantity } from "../experiment/measuredQuantity";
-import { csvTextCell } from "../results/csvCell";
-import { csvFileBytes } from "../results/csvFile";
+import { csvTextCell } from "../experiment/csvCell";
+import { csvFileBytes } from "../experiment/csvFile";
 import { pairedRows, tidyCsvText } from "./batchCsv";
 import type { MeasuredFile } from "./batchRunner";
 

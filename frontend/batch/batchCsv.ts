@@ -1,11 +1,11 @@
 // The batch's tidy results table: one line per ROI of every measured image, File, ROI, Label,
 // Group and Type first, then the measured columns of the analysis CSV. Those are composed by the
-// analysis CSV itself (results/csvText.ts), so an image's lines hold the very fields its own CSV
+// analysis CSV itself (experiment/csvText.ts), so an image's lines hold the very fields its own CSV
 // holds. Every line ends in a line feed, as the command-line program writes it.
 import type { QuantMode, Roi, RoiResult } from "../engine-facade/types";
 import type { ExperimentRow } from "../experiment/types";
-import { csvTextCell } from "../results/csvCell";
-import { csvText } from "../results/csvText";
+import { csvTextCell } from "../experiment/csvCell";
+import { csvText } from "../experiment/csvText";
 
 const NO_LABELS: ReadonlyMap<number, string> = new Map();
 

@@ -1,5 +1,5 @@
 // Fields of the experiment's CSV files. Text fields are written by the one CSV cell rule
-// (`csvTextCell` of results/csvCell.ts), so the files cannot write a cell differently.
+// (`csvTextCell` of experiment/csvCell.ts), so the files cannot write a cell differently.
 import { formatNumber } from "./formatNumber";
 
 /** A result number in the result format, or an empty field (read as missing by R and pandas). */

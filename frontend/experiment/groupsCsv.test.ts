@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { csvFileBytes } from "../results/csvFile";
+import { csvFileBytes } from "./csvFile";
 import { readCsv, readCsvRows } from "./csvRead.fixture";
 import { experimentRow, signalRows } from "./experimentRow.fixture";
 import { groupsCsvText, pValueField } from "./groupsCsv";

@@ -1,5 +1,5 @@
 // "quorvel-groups.csv": one line per group with every summary column and the comparison with the reference.
-import { csvTextCell } from "../results/csvCell";
+import { csvTextCell } from "./csvCell";
 import { csvLines, numberField } from "./csvFields";
 import type { GroupSummaryTable } from "./groupSummary";
 import { QUANTITY_HEADER } from "./measuredQuantity";

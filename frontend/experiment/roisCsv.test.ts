@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { csvText } from "../results/csvText";
+import { csvText } from "./csvText";
 import { readCsv, readCsvRows } from "./csvRead.fixture";
 import { experimentRow } from "./experimentRow.fixture";
 import { roisCsvText } from "./roisCsv";

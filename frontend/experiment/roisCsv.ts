@@ -1,12 +1,12 @@
 // "quorvel-rois.csv": one tidy line per ROI, with its label, group, type and amount beside every
 // measured column of the analysis CSV, so that R or pandas can group and model it as it is.
 //
-// The measured columns are taken from the analysis CSV itself (results/csvText.ts), composed without
+// The measured columns are taken from the analysis CSV itself (experiment/csvText.ts), composed without
 // its Label column: then each of its fields is a number or the type word, never quoted, so its lines
 // split at every comma. The two files can therefore never disagree on a column or a digit.
 import type { QuantMode } from "../engine-facade/types";
-import { csvTextCell } from "../results/csvCell";
-import { csvText } from "../results/csvText";
+import { csvTextCell } from "./csvCell";
+import { csvText } from "./csvText";
 import { csvLines, numberField } from "./csvFields";
 import type { SampleAmount } from "./standardCurve";
 import type { ExperimentRow } from "./types";

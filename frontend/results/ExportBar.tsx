@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { analysisTexts } from "../analysis";
 import { exportTexts, useTexts } from "../texts";
 import { writeClipboardText } from "./clipboard";
-import { CSV_MEDIA_TYPE, csvFileBytes } from "./csvFile";
+import { CSV_MEDIA_TYPE, csvFileBytes } from "../experiment/csvFile";
 import { offerDownload } from "../services/downloadFile";
 
 /** The experiment's exports; each text is composed when its button asks for it. */

@@ -7,8 +7,8 @@ import { ROIS_CSV_FILE_NAME, roisCsvText } from "../experiment/roisCsv";
 import { useTexts, workspaceTexts } from "../texts";
 import { MEASURING_DELAY_MS, PROGRESS_DELAY_MS, WorkStatus } from "../ui/WorkStatus";
 import { apaSentence } from "./apaSentence";
-import { CSV_FILE_NAME } from "./csvFile";
-import { csvText } from "./csvText";
+import { CSV_FILE_NAME } from "../experiment/csvFile";
+import { csvText } from "../experiment/csvText";
 import {
   analyseExperiment,
   comparisonText,

@@ -7,7 +7,7 @@ import { useLayoutEffect, useMemo, useReducer, useRef } from "react";
 import { afterEach, describe, expect, it } from "vitest";
 import type { EngineFacade } from "../../engine-facade/facade";
 import type { FoundArray, GrayImage, Roi } from "../../engine-facade/types";
-import { csvText } from "../../results/csvText";
+import { csvText } from "../../experiment/csvText";
 import { labelMapOf } from "../../experiment/labelMap";
 import { renderInLanguage } from "../../results/renderInLanguage.fixture";
 import { ResultsPanel } from "../../results/ResultsPanel";

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { csvFileBytes } from "./csvFile";
 import { csvText } from "./csvText";
-import { labelMapOf } from "../experiment/labelMap";
-import { resultRow } from "../experiment/resultRow.fixture";
+import { labelMapOf } from "./labelMap";
+import { resultRow } from "./resultRow.fixture";
 
 const header = (csv: string) => csv.split("\n")[0];
 const noLabels = labelMapOf([]);

@@ -1,8 +1,8 @@
 // The CSV text of the results: a fixed English header, one line per row, every number in the result format.
 import type { QuantMode, RoiResult } from "../engine-facade/types";
 import { csvTextCell } from "./csvCell";
-import { formatNumber } from "../experiment/formatNumber";
-import type { LabelMap } from "../experiment/labelMap";
+import { formatNumber } from "./formatNumber";
+import type { LabelMap } from "./labelMap";
 
 interface CsvColumn {
   header: string;
