@@ -88,6 +88,13 @@ int run_batch(const CommandLine& command, std::FILE* messages, bool messages_on_
   }
 
   const InputList inputs = collect_inputs(command.inputs);
+  // The results take the place of the file --out names once they are complete: never of an
+  // image they are measured from.
+  if (!command.out_path.empty() && leads_to_input(inputs, command.out_path)) {
+    say("the results file " + command.out_path +
+        " would replace an input image; choose another --out");
+    return kCannotRun;
+  }
   std::vector<std::string> notes = inputs.notes;
   if (layout_file && !layout_file->preparation.empty()) {
     notes.insert(notes.begin(), "the layout's ROIs were placed on an image " +

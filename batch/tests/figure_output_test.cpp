@@ -1,5 +1,6 @@
-// Figures never take the place of what they are drawn from: not an input image, not the target
-// of a link planted among them. A figure that cannot be written fails its image as a whole.
+// Figures and results never take the place of what they are drawn from: not an input image, not
+// the target of a link planted among them. A figure that cannot be written fails its image as a
+// whole.
 #include <gtest/gtest.h>
 
 #include "test_support.h"
@@ -27,6 +28,21 @@ TEST(Figures, AreNeverWrittenOverAnInputImage) {
     EXPECT_TRUE(contains(run.err, "0 of 2 files measured, 0 ROIs")) << run.err;
     EXPECT_EQ(read_text(folder / "scans/a.png"), original);
     EXPECT_EQ(read_text(folder / "scans/b.png"), original);
+  }
+}
+
+TEST(Results, AreNeverWrittenOverAnInputImage) {
+  TempFolder folder;
+  write_layout(folder);
+  write_blot(folder, "a.png");
+  const std::string original = read_text(folder / "a.png");
+  fs::create_symlink(folder / "a.png", folder / "a-link.csv");
+  for (const std::string& out : {folder / "a.png", folder / "a-link.csv"}) {
+    const RunResult run = run_batch_program(
+        folder, {"--layout", folder / "layout.quorvel", "--out", out, folder / "a.png"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_TRUE(contains(run.err, "would replace an input image")) << run.err;
+    EXPECT_EQ(read_text(folder / "a.png"), original);
   }
 }
 
