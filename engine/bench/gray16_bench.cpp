@@ -51,8 +51,10 @@ std::vector<uint8_t> membrane16(const std::vector<uint8_t>& gray8) {
 std::vector<uint8_t> roi_grid() {
   std::vector<tw::testing::RoiInput> rois;
   for (uint32_t k = 0; k < kRois; ++k) {
-    rois.push_back(
-        {k + 1, 170.0f + 341.0f * (k % kColumns), 255.0f + 512.0f * (k / kColumns), 20.0f});
+    const uint32_t row = k / kColumns;  // whole rows of the grid
+    const uint32_t column = k % kColumns;
+    rois.push_back({k + 1, 170.0f + 341.0f * static_cast<float>(column),
+                    255.0f + 512.0f * static_cast<float>(row), 20.0f});
   }
   return tw::testing::roi_list(rois);
 }
