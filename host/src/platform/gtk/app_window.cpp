@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "context_menu.h"
 #include "navigation_lock.h"
@@ -23,13 +24,13 @@ constexpr const char* drop_listener_relay =
 }  // namespace
 
 std::unique_ptr<Application> Application::create(const AppContext& context, LaunchOptions options) {
-  std::unique_ptr<Application> app(new Application(context, options));
+  std::unique_ptr<Application> app(new Application(context, std::move(options)));
   app->build_window();
   return app;
 }
 
 Application::Application(const AppContext& context, LaunchOptions options)
-    : context_(context), options_(options) {
+    : context_(context), options_(std::move(options)) {
   web_context_ = new_web_context(context_.settings.bundle_id);
   content_manager_ = webkit_user_content_manager_new();
 
