@@ -75,27 +75,36 @@ TEST(ReleaseComment, RefusesAnythingElse) {
       "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-aarch64",
       // Channels and notes: out of order, doubled, empty, malformed, or notes that are not
       // base64 of UTF-8 text.
-      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
-      "notes=SGk= channel=beta",
-      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
-      "channel=beta channel=stable",
-      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
-      "channel=",
-      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
-      "channel=Beta",
-      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
-      "channel=be_ta",
-      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
-      "channel=" +
-          std::string(33, 'b'),
-      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
-      "notes=not-base64",
-      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
-      "notes=",
-      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
-      "notes=/w==",  // the byte 0xFF
-      "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 "
-      "channel=beta notes=SGk= x=1",
+      std::string(
+          "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 ") +
+          "notes=SGk= channel=beta",
+      std::string(
+          "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 ") +
+          "channel=beta channel=stable",
+      std::string(
+          "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 ") +
+          "channel=",
+      std::string(
+          "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 ") +
+          "channel=Beta",
+      std::string(
+          "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 ") +
+          "channel=be_ta",
+      std::string(
+          "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 ") +
+          "channel=" + std::string(33, 'b'),
+      std::string(
+          "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 ") +
+          "notes=not-base64",
+      std::string(
+          "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 ") +
+          "notes=",
+      std::string(
+          "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 ") +
+          "notes=/w==",  // the byte 0xFF
+      std::string(
+          "quorvel-release version=0.3.0 platform=linux-x86_64 file=quorvel-0.3.0-linux-x86_64 ") +
+          "channel=beta notes=SGk= x=1",
   };
   for (const std::string& text : refused) {
     result<ReleaseComment> parsed = parse_release_comment(text);

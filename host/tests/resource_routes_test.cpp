@@ -10,8 +10,6 @@
 namespace quorvel {
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string brotli(const std::string& text) {
   std::string out(BrotliEncoderMaxCompressedSize(text.size()) + 16, '\0');
   std::size_t size = out.size();
