@@ -158,16 +158,17 @@ test("a saturated row shows ⚠️ with its percentage in the tooltip, in both l
   const r = await openResultsPage(suite);
   await r.apply("mixed");
   const signs = r.table.locator("tbody td.cell-sign");
-  expect(await signs.allTextContents()).toEqual(["", "", "", "", "⚠️"]);
-  const sign = signs.nth(4).getByRole("img");
+  // Dark dots saturate at 0: the black dot is, the white pixels in the fifth ROI are not.
+  expect(await signs.allTextContents()).toEqual(["", "", "⚠️", "", ""]);
+  const sign = signs.nth(2).getByRole("img");
   expect([await sign.getAttribute("title"), await sign.getAttribute("aria-label")]).toEqual([
-    "12.5% saturated",
-    "12.5% saturated",
+    "100% saturated",
+    "100% saturated",
   ]);
   await r.switchLanguage();
   expect([await sign.getAttribute("title"), await sign.getAttribute("aria-label")]).toEqual([
-    "12.5% 已飽和",
-    "12.5% 已飽和",
+    "100% 已飽和",
+    "100% 已飽和",
   ]);
 });
 

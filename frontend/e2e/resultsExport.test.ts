@@ -105,9 +105,9 @@ describe("download", () => {
           "ROI,Label,Type,Mean,Signal,IntDen,Background,Corrected,Relative%,RawIntDen,CTCF,Saturated%",
           "1,,sample,120,80,38040,200,80,40,38040,-25360,0",
           "2,,sample,80,120,25360,200,120,60,25360,-38040,0",
-          "3,,standard,0,200,0,200,200,100,0,-63400,0",
+          "3,,standard,0,200,0,200,200,100,0,-63400,100",
           "4,B2,sample,80,120,25360,200,120,60,25360,-38040,0",
-          "5,,sample,206.88,0,3310,200,0,0,3310,110,12.5",
+          "5,,sample,206.88,0,3310,200,0,0,3310,110,0",
         ].join("\n"),
       ),
     );
@@ -122,7 +122,7 @@ describe("download", () => {
       bom(
         [
           "ROI,Type,Mean,Signal,IntDen,Background,Corrected,Relative%,OD,RawIntDen,CTCF,Saturated%",
-          "1,standard,0,200,0,200,200,100,,0,-63400,0",
+          "1,standard,0,200,0,200,200,100,,0,-63400,100",
           "2,sample,120,80,38040,200,80,40,0.33,38040,-25360,0",
           "3,standard,80,120,25360,200,120,60,0.5,25360,-38040,0",
         ].join("\n"),

@@ -18,7 +18,10 @@ const DOTS = [
   { x: 220, y: 60, value: 0 },
   { x: 300, y: 60, value: 80 },
 ];
-/** Two pixels at 255 inside the 16-pixel disc of the saturation ROI below: 12.5 % saturated. */
+/**
+ * Two pixels at 255 inside the 16-pixel disc of the ROI below: dark dots saturate at 0, so these
+ * count for nothing (the black dot is the saturated one, 100 %).
+ */
 const WHITE_PIXELS = [
   [380, 60],
   [381, 60],
@@ -50,7 +53,7 @@ const saturationRoi = { id: 200, cx: 380.5, cy: 60.5, radius: 2.13, type: "sampl
 
 const TEMPLATES = [
   // 1 sample, signal 80; 2 sample, 120; 3 the black dot as a standard, 200 (the strongest, no OD);
-  // 4 sample equal to 2, labelled "B2"; 5 the saturated sample, signal 0.
+  // 4 sample equal to 2, labelled "B2"; 5 a sample with two white pixels, signal 0.
   {
     name: "mixed",
     rois: [
