@@ -2,38 +2,11 @@
 // worker run in this thread over the module from disk): the same answers as the module facade,
 // images sent once, and a lost worker replaced on the next call.
 import { describe, expect, it, vi } from "vitest";
-import type { QuantSettings, Roi } from "../engine-facade/types";
 import { instantiateEngine } from "../test/engineFromDisk";
 import { inThreadEngine } from "../test/inThreadWorker";
+import { annular, blot, HEIGHT, rois, rolling, WIDTH } from "../test/workerBlot";
 import { borderBandPolarity, workspaceLuma } from "./grayscale";
 import type { Request } from "./protocol";
-
-const WIDTH = 64;
-const HEIGHT = 48;
-
-/** A membrane getting darker to the right with dark dots on it. */
-function blot(): Uint8Array {
-  const gray = new Uint8Array(WIDTH * HEIGHT);
-  for (let y = 0; y < HEIGHT; y++) {
-    for (let x = 0; x < WIDTH; x++) {
-      const dot = (x - 16) ** 2 + (y - 20) ** 2 <= 36 || (x - 44) ** 2 + (y - 24) ** 2 <= 49;
-      gray[y * WIDTH + x] = dot ? 60 + ((x * 7) % 11) : 220 - x + ((x * 3 + y * 5) % 7);
-    }
-  }
-  return gray;
-}
-
-const rois: Roi[] = [
-  { id: 1, cx: 16, cy: 20, radius: 6, type: "sample" },
-  { id: 2, cx: 44.5, cy: 24, radius: 7, type: "standard" },
-];
-const annular: QuantSettings = {
-  quantMode: "od",
-  backgroundMethod: "annular",
-  rollingBallRadius: 20,
-  saturationWarnPercent: 5,
-};
-const rolling: QuantSettings = { ...annular, backgroundMethod: "rolling-ball" };
 
 /** The image arguments of the requests the worker was sent, as "bytes" or "held". */
 function imageArguments(requests: Request[]) {
