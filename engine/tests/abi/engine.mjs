@@ -30,15 +30,26 @@ export function instantiate() {
 }
 
 /** Deterministic pseudo-random bytes (xorshift32), the same on every run. */
-export function randomBytes(length, seed) {
-  const out = new Uint8Array(length);
+/** Deterministic xorshift32 stream of uint32 values. */
+export function generator(seed) {
   let s = seed >>> 0 || 1;
-  for (let i = 0; i < length; i++) {
+  return () => {
     s ^= s << 13; s >>>= 0;
     s ^= s >>> 17;
     s ^= s << 5; s >>>= 0;
-    out[i] = s & 0xff;
-  }
+    return s;
+  };
+}
+
+/** One item of `list`, drawn from the stream `next`. */
+export function pick(next, list) {
+  return list[next() % list.length];
+}
+
+export function randomBytes(length, seed) {
+  const out = new Uint8Array(length);
+  const next = generator(seed);
+  for (let i = 0; i < length; i++) out[i] = next() & 0xff;
   return out;
 }
 

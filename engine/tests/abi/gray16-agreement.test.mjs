@@ -4,22 +4,8 @@
 // finding, gray images at odd addresses among them.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { randomBytes, runInWasm, runNatively } from "./engine.mjs";
+import { generator, pick, randomBytes, runInWasm, runNatively } from "./engine.mjs";
 import { settingsRecord } from "./quantify-records.mjs";
-
-function generator(seed) {
-  let s = seed >>> 0 || 1;
-  return () => {
-    s ^= s << 13; s >>>= 0;
-    s ^= s >>> 17;
-    s ^= s << 5; s >>>= 0;
-    return s;
-  };
-}
-
-function pick(next, list) {
-  return list[next() % list.length];
-}
 
 /** width × height little-endian 16-bit values: noise over the whole range, or a smooth ramp. */
 function image16(width, height, seed, smooth) {

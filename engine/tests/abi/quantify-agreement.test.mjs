@@ -3,23 +3,8 @@
 // off-image centres and radii, every settings code and polarity, exact and short capacities.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { randomBytes, runInWasm, runNatively } from "./engine.mjs";
+import { generator, pick, randomBytes, runInWasm, runNatively } from "./engine.mjs";
 import { settingsRecord } from "./quantify-records.mjs";
-
-/** Deterministic xorshift32 stream of uint32 values. */
-function generator(seed) {
-  let s = seed >>> 0 || 1;
-  return () => {
-    s ^= s << 13; s >>>= 0;
-    s ^= s >>> 17;
-    s ^= s << 5; s >>>= 0;
-    return s;
-  };
-}
-
-function pick(next, list) {
-  return list[next() % list.length];
-}
 
 const SPECIAL_BITS = [0x7fc00000, 0xffc00001, 0x7f800001, 0x7f800000, 0xff800000, 0x80000000, 0x00000001, 0x7f7fffff];
 

@@ -4,7 +4,7 @@
 // with the same bytes.
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
-import { instantiate, randomBytes, runInWasm, runNatively } from "./engine.mjs";
+import { generator, instantiate, pick, randomBytes, runInWasm, runNatively } from "./engine.mjs";
 import { grayImage, roiList, settingsRecord } from "./quantify-records.mjs";
 
 const FILL = 0xa5;
@@ -77,18 +77,6 @@ const ROLLING_BALL_CASES = [
   { name: "xor", gray: grayImage(300, 200, (x, y) => (x ^ y) & 255), width: 300, height: 200, radii: [30] },
   { name: "product", gray: grayImage(256, 256, (x, y) => (x * y) & 255), width: 256, height: 256, radii: [40] },
 ];
-
-/** Deterministic xorshift32 stream of uint32 values. */
-function generator(seed) {
-  let s = seed >>> 0 || 1;
-  return () => {
-    s ^= s << 13; s >>>= 0;
-    s ^= s >>> 17;
-    s ^= s << 5; s >>>= 0;
-    return s;
-  };
-}
-const pick = (next, list) => list[next() % list.length];
 
 /** Random calls: images, ROI lists with odd coordinates, every settings code and polarity. */
 function randomCalls(seed, rounds) {
