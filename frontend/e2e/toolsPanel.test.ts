@@ -49,8 +49,12 @@ async function addRois(c: CanvasPage, points: [number, number][]) {
 
 const sliderValue = (c: CanvasPage, row: number) =>
   c.page.locator(".roi-slider-value").nth(row).textContent();
-const labelCells = (c: CanvasPage) =>
-  c.page.locator(".result-row td:nth-child(2)").allTextContents();
+// The results table is drawn after the measurement answers: wait for its first row.
+async function labelCells(c: CanvasPage) {
+  const cells = c.page.locator(".result-row td:nth-child(2)");
+  await cells.first().waitFor();
+  return cells.allTextContents();
+}
 const stored = (c: CanvasPage) =>
   c.page.evaluate((key) => localStorage.getItem(key), TEMPLATE_STORAGE_KEY);
 
