@@ -8,8 +8,8 @@ debian_packages=(
   make cmake ninja-build g++ clang lld pkg-config nodejs
   # host
   libwebkit2gtk-4.1-dev libbrotli-dev libsodium-dev libcurl4-openssl-dev nlohmann-json3-dev
-  # quorvel-batch: PNG and JPEG decoding
-  libpng-dev libjpeg-dev
+  # quorvel-batch: PNG, JPEG and TIFF decoding (libtiff-tools: tiffcp and tiffinfo for test files)
+  libpng-dev libjpeg-dev libtiff-dev libtiff-tools
   # tests and benchmarks (libclang-rt: the fuzzing and sanitizer runtime of Debian 12's clang;
   # numpy and Pillow: testdata/generate_synthetic.py)
   libgtest-dev libbenchmark-dev chromium xvfb xauth webkit2gtk-driver minisign openssl libclang-rt-14-dev
