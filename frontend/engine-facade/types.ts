@@ -60,6 +60,19 @@ export interface GrayImage {
   data: Uint8Array;
 }
 
+/**
+ * A raw scan's gray image: 16-bit values in the instrument's own units, up to its ceiling (the
+ * file's MaxSampleValue or 2^bits − 1, else 65535). Measured by the engine's 16-bit operations.
+ */
+export interface Gray16Image {
+  width: number;
+  height: number;
+  /** width × height values, row-major, top row first. */
+  data: Uint16Array;
+  /** The largest value the instrument can record: 1 to 65535. */
+  ceiling: number;
+}
+
 export interface Point {
   x: number;
   y: number;
