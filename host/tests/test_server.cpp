@@ -92,15 +92,18 @@ std::string minisign_sign_with_comment(const std::filesystem::path& file, std::s
 
 SignedRelease sign_release(const std::filesystem::path& executable, std::string_view key_name,
                            std::string_view version, std::string_view platform,
-                           const std::filesystem::path& out) {
+                           const std::filesystem::path& out,
+                           const std::vector<std::string>& options) {
   SignedRelease release;
   release.package = out / ("quorvel-" + std::string(version) + "-" + std::string(platform));
   const std::filesystem::path printed = out / "printed.txt";
   std::filesystem::create_directories(out);
-  ChildProcess script(
-      {SIGN_RELEASE_SCRIPT, test_key(key_name, ".key").string(), executable.string(),
-       std::string(version), std::string(platform), out.string()},
-      {"MINISIGN=" MINISIGN_PATH}, {}, printed);
+  std::vector<std::string> arguments{SIGN_RELEASE_SCRIPT};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  for (std::string argument : {test_key(key_name, ".key").string(), executable.string(),
+                               std::string(version), std::string(platform), out.string()})
+    arguments.push_back(std::move(argument));
+  ChildProcess script(arguments, {"MINISIGN=" MINISIGN_PATH}, {}, printed);
   release.status = script.wait_exit(30000);
   release.printed = read_file(printed);
   if (release.status == 0)

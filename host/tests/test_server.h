@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 #include <string_view>
 
 #include "child_process.h"
@@ -50,9 +51,11 @@ struct SignedRelease {
   std::string printed;         // what the script printed
   int status = -1;             // its exit status
 };
+// `options` go before the positional arguments (--channel, --notes).
 SignedRelease sign_release(const std::filesystem::path& executable, std::string_view key_name,
                            std::string_view version, std::string_view platform,
-                           const std::filesystem::path& out);
+                           const std::filesystem::path& out,
+                           const std::vector<std::string>& options = {});
 
 std::string base64(std::string_view bytes);
 

@@ -271,6 +271,53 @@ TEST_F(UpdaterTest, TheReleaseScriptRefusesWhatTheUpdaterWouldRefuse) {
   EXPECT_FALSE(fs::exists(dir_.path() / "out" / "quorvel-0.3.0-linux-x86_64.minisig"));
 }
 
+// The channel and the notes go into the signed comment, which is where the updater reads them.
+TEST_F(UpdaterTest, TheReleaseScriptSignsTheChannelAndTheNotes) {
+  const fs::path good = dir_.path() / "quorvel";
+  write_file(good, program("0.4.0-beta.1"));
+  const fs::path notes = dir_.path() / "notes.txt";
+  write_file(notes, "Faster Find Array.\nRaw scans: 16-bit TIFF.");
+  const SignedRelease release =
+      sign_release(good, "release", "0.4.0-beta.1", platform, dir_.path() / "beta",
+                   {"--channel", "beta", "--notes", notes.string()});
+  ASSERT_EQ(release.status, 0) << release.printed;
+  const std::string marker = "\ntrusted comment: ";  // not the untrusted one above it
+  const size_t start = release.signature_file.find(marker);
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = release.signature_file.find('\n', start + 1);
+  const result<ReleaseComment> comment =
+      parse_release_comment(std::string_view(release.signature_file)
+                                .substr(start + marker.size(), end - start - marker.size()));
+  ASSERT_TRUE(comment.ok()) << comment.failure().message;
+  EXPECT_EQ(comment.value().channel, "beta");
+  EXPECT_EQ(comment.value().notes, "Faster Find Array.\nRaw scans: 16-bit TIFF.");
+
+  const fs::path latin1 = dir_.path() / "latin1.txt";
+  write_file(latin1,
+             "Gr\xfc\xdf"
+             "e");
+  const fs::path long_notes = dir_.path() / "long.txt";
+  write_file(long_notes, std::string(800, 'x'));
+  struct Case {
+    std::vector<std::string> options;
+    std::string complaint;
+  };
+  const std::vector<Case> cases = {
+      {{"--channel", "Beta 2"}, "not a channel name"},
+      {{"--notes", latin1.string()}, "not UTF-8 text"},
+      {{"--notes", long_notes.string()}, "too long for the signature"},
+      {{"--notes", (dir_.path() / "none.txt").string()}, "no notes file"},
+      {{"--channel"}, "usage"},
+  };
+  for (const Case& c : cases) {
+    const SignedRelease refused =
+        sign_release(good, "release", "0.4.0-beta.1", platform, dir_.path() / "out", c.options);
+    EXPECT_NE(refused.status, 0) << c.complaint;
+    EXPECT_NE(refused.printed.find(c.complaint), std::string::npos) << refused.printed;
+  }
+  EXPECT_FALSE(fs::exists(dir_.path() / "out" / "quorvel-0.4.0-beta.1-linux-x86_64.minisig"));
+}
+
 // Every way a release can be untrustworthy or wrong for this machine: the check or the
 // install answers an error and the installed program stays byte for byte what it was.
 TEST_F(UpdaterTest, InstallRefusesUntrustedOrUnfitReleasesAndReplacesNothing) {
