@@ -133,6 +133,14 @@ TW_EXPORT(tw_op_free) void tw_op_free(uint32_t pointer, int32_t size) {
   tw::memory::release_caller_block(pointer, static_cast<uint64_t>(size));
 }
 
+// The bytes of every block handed out and not yet returned, the caller's and the engine's
+// own. The memory never shrinks; a caller that sees this far below the memory's size knows
+// that a fresh instance holding the same blocks would be that much smaller. Below 2^32: the
+// blocks lie in a memory of at most 4 GiB that starts with the stack.
+TW_EXPORT(tw_op_live_bytes) uint32_t tw_op_live_bytes() {
+  return static_cast<uint32_t>(tw::memory::bytes_in_use());
+}
+
 // ---- version, grayscale, polarity -----------------------------------------------------
 
 TW_EXPORT(tw_op_v) uint32_t tw_op_v(uint32_t out) { return finish(version_body(out)); }

@@ -5,6 +5,7 @@
 extern "C" {
 uint32_t tw_op_alloc(int32_t size);
 void tw_op_free(uint32_t pointer, int32_t size);
+uint32_t tw_op_live_bytes();
 uint32_t tw_op_v(uint32_t out);
 uint32_t tw_op_g(uint32_t rgba, uint32_t rgba_length, uint32_t width, uint32_t height,
                  uint32_t out);

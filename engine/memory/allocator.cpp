@@ -18,6 +18,7 @@ uint32_t small_heads[kSizeClasses];
 uint32_t general_head;
 bool initialised;
 uint64_t in_use;
+uint64_t peak_in_use;
 
 uint32_t load32(uint32_t at) {
   uint32_t v;
@@ -149,7 +150,10 @@ uint32_t allocate(uint64_t bytes) {
   if (!initialised) initialise();
   const uint64_t rounded = rounded_size(bytes);
   uint32_t block = bytes <= kSmallLimit ? allocate_small(rounded) : allocate_general(rounded);
-  if (block != 0) in_use += rounded;
+  if (block != 0) {
+    in_use += rounded;
+    if (in_use > peak_in_use) peak_in_use = in_use;
+  }
   return block;
 }
 
@@ -186,12 +190,17 @@ bool release_caller_block(uint32_t block, uint64_t bytes) {
 
 uint64_t bytes_in_use() { return in_use; }
 
+uint64_t peak_bytes_in_use() { return peak_in_use; }
+
+void restart_peak_bytes() { peak_in_use = in_use; }
+
 void reset_allocator() {
   reset_live_blocks();
   for (uint32_t& head : small_heads) head = 0;
   general_head = 0;
   initialised = false;
   in_use = 0;
+  peak_in_use = 0;
 }
 
 }  // namespace tw::memory

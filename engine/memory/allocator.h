@@ -27,8 +27,17 @@ uint32_t allocate_caller_block(uint64_t bytes);
 bool release_caller_block(uint32_t block, uint64_t bytes);
 
 // Bytes currently handed out (after rounding). Tests use it to show that an operation
-// returned everything it took.
+// returned everything it took; the engine worker compares it with the memory's size to see
+// when a fresh instance would give most of the memory back.
 uint64_t bytes_in_use();
+
+// The most bytes in use at any moment since the last restart_peak_bytes() (or the reset):
+// what an operation's working memory really reached, which the memory's size (it never
+// shrinks) cannot tell once an earlier call has grown it.
+uint64_t peak_bytes_in_use();
+
+// Starts the high-water mark again from the bytes in use now.
+void restart_peak_bytes();
 
 // Forgets every block, caller blocks included (native tests only; the memory itself is
 // reset by the caller).
