@@ -66,4 +66,76 @@ export interface EngineExports {
     out: number,
     outCapacity: number,
   ): number;
+
+  // The 16-bit operations: the 8-bit operation's arguments with the image's ceiling after
+  // height; gray is width × height little-endian 16-bit values (engine/ABI.md, 16-bit gray images).
+  tw_op_p16(
+    gray: number,
+    grayLength: number,
+    width: number,
+    height: number,
+    ceiling: number,
+  ): number;
+  tw_op_d16(
+    gray: number,
+    grayLength: number,
+    width: number,
+    height: number,
+    ceiling: number,
+    sensitivityBits: number,
+    polarity: number,
+    method: number,
+    out: number,
+    outCapacity: number,
+  ): number;
+  tw_op_q16(
+    gray: number,
+    grayLength: number,
+    width: number,
+    height: number,
+    ceiling: number,
+    rois: number,
+    roisLength: number,
+    settings: number,
+    settingsLength: number,
+    polarity: number,
+    out: number,
+    outCapacity: number,
+  ): number;
+  tw_op_a16(
+    gray: number,
+    grayLength: number,
+    width: number,
+    height: number,
+    ceiling: number,
+    out: number,
+    outCapacity: number,
+  ): number;
+  tw_op_s16(
+    gray: number,
+    grayLength: number,
+    width: number,
+    height: number,
+    ceiling: number,
+    radius: number,
+    polarity: number,
+    out: number,
+    outCapacity: number,
+  ): number;
+  tw_op_qs16(
+    gray: number,
+    grayLength: number,
+    width: number,
+    height: number,
+    ceiling: number,
+    rois: number,
+    roisLength: number,
+    settings: number,
+    settingsLength: number,
+    polarity: number,
+    surface: number,
+    surfaceLength: number,
+    out: number,
+    outCapacity: number,
+  ): number;
 }

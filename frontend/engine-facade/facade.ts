@@ -2,15 +2,28 @@
 // answering a promise. The module runs in the engine worker (../engine-worker), so no call
 // holds the interface thread, and calls are answered in the order they were made. A call the
 // engine could not complete (working memory exhausted, the worker lost) rejects.
+//
+// A gray image is given as its 8-bit values, or as a raw scan's 16-bit values with its ceiling
+// (a Gray16Image is one), which the engine measures with its 16-bit operations in the image's
+// own units.
 import type {
   DetectedDot,
   FoundArray,
+  Gray16Image,
   GrayImage,
   Polarity,
   QuantSettings,
   Roi,
   RoiResult,
 } from "./types";
+
+/** A gray image's values as the engine takes them: 8-bit, or 16-bit with their ceiling. */
+export type GrayPixels = Uint8Array | Pick<Gray16Image, "data" | "ceiling">;
+
+/** The values of a gray image of either depth, as the engine takes them. */
+export function grayPixels(image: GrayImage | Gray16Image): GrayPixels {
+  return "ceiling" in image ? image : image.data;
+}
 
 /** RGBA pixels, row-major, 4 bytes a pixel. */
 export interface RgbaPixels {
@@ -33,9 +46,9 @@ export interface EngineFacade {
     width: number,
     height: number,
   ): Promise<Uint8Array>;
-  detectPolarity(gray: Uint8Array, width: number, height: number): Promise<Polarity>;
+  detectPolarity(gray: GrayPixels, width: number, height: number): Promise<Polarity>;
   detect(
-    gray: Uint8Array,
+    gray: GrayPixels,
     width: number,
     height: number,
     sensitivity: number,
@@ -43,7 +56,7 @@ export interface EngineFacade {
     method: string,
   ): Promise<DetectedDot[]>;
   quantify(
-    gray: Uint8Array,
+    gray: GrayPixels,
     width: number,
     height: number,
     rois: readonly Roi[],
@@ -51,7 +64,7 @@ export interface EngineFacade {
     settings: QuantSettings,
   ): Promise<RoiResult[]>;
   /** The printed array of dots; rows and columns 0 when the image shows none. */
-  findArray(gray: Uint8Array, width: number, height: number): Promise<FoundArray>;
+  findArray(gray: GrayPixels, width: number, height: number): Promise<FoundArray>;
   /**
    * The workspace's own gray image (luma, halves up) and its border-band polarity, as an
    * install makes them, of an encoded image file (decoded in the worker as the interface
@@ -64,7 +77,7 @@ export interface EngineFacade {
   ): Promise<{ gray: GrayImage; polarity: Polarity }>;
   /** Makes the rolling-ball surface of the gray image and keeps it in the engine. */
   rollingBallSurface(
-    gray: Uint8Array,
+    gray: GrayPixels,
     width: number,
     height: number,
     radius: number,
@@ -72,7 +85,7 @@ export interface EngineFacade {
   ): Promise<SurfaceHandle>;
   /** `quantify` with a surface made for this image, `settings.rollingBallRadius` and polarity. */
   quantifyWithSurface(
-    gray: Uint8Array,
+    gray: GrayPixels,
     width: number,
     height: number,
     rois: readonly Roi[],

@@ -1,33 +1,14 @@
 // The facade's findArray through the real engine module: the decoded lattice and nodes, the
 // answer for an image without an array and for rejected input, and what it frees.
 import { describe, expect, it } from "vitest";
+import { PLATE_HEIGHT, PLATE_WIDTH, plate } from "./arrayPlate.fixture";
 import { createModuleFacade } from "./moduleFacade";
 import { ARRAY_CAPACITY, decodeArray } from "./records";
 import { instantiateEngine } from "../test/engineFromDisk";
 import { recordingEngine } from "../test/recordingEngine";
 
-const WIDTH = 360;
-const HEIGHT = 260;
-
-/** 2 × 4 dark discs of radius 14, 70 px apart along rows turned by 3°, on gray 200. */
-function plate(empty: ReadonlyArray<[number, number]> = []): Uint8Array {
-  const gray = new Uint8Array(WIDTH * HEIGHT).fill(200);
-  const t = (3 * Math.PI) / 180;
-  for (let r = 0; r < 2; r++) {
-    for (let c = 0; c < 4; c++) {
-      if (empty.some(([er, ec]) => er === r && ec === c)) continue;
-      const cx = 80 + 70 * c * Math.cos(t) - 70 * r * Math.sin(t);
-      const cy = 95 + 70 * c * Math.sin(t) + 70 * r * Math.cos(t);
-      for (let y = Math.floor(cy - 15); y <= cy + 15; y++) {
-        for (let x = Math.floor(cx - 15); x <= cx + 15; x++) {
-          if ((x - cx) ** 2 + (y - cy) ** 2 <= 14 * 14)
-            gray[y * WIDTH + x] = 60 + ((x * 7 + y * 13) % 9);
-        }
-      }
-    }
-  }
-  return gray;
-}
+const WIDTH = PLATE_WIDTH;
+const HEIGHT = PLATE_HEIGHT;
 
 describe("findArray", () => {
   it("decodes the lattice, the radius and every node, row by row", async () => {

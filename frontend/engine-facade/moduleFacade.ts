@@ -7,6 +7,9 @@
 // Bytes that are measured again and again (the workspace's gray image, a rolling-ball
 // surface) can be held in engine memory instead: `hold` copies them in once and answers the
 // block, which every method takes in place of the bytes until `release` gives it back.
+//
+// A gray image is 8-bit (a byte a pixel) or 16-bit (a raw scan's values with its ceiling); a
+// 16-bit image goes to the engine's 16-bit operations, which take the ceiling after height.
 import type { EngineExports } from "./engineExports";
 import {
   ARRAY_CAPACITY,
@@ -33,12 +36,21 @@ export interface HeldBlock {
 /** The bytes of an input, as bytes or held in engine memory. */
 export type EngineBytes = ArrayLike<number> | HeldBlock;
 
+/** A 16-bit gray image's values, given or held in engine memory (2 bytes a value), and its ceiling. */
+export interface Gray16Input {
+  readonly data: Uint16Array | HeldBlock;
+  readonly ceiling: number;
+}
+
+/** A gray image: 8-bit values (bytes, or held) or a 16-bit image. */
+export type GrayInput = EngineBytes | Gray16Input;
+
 export interface ModuleFacade {
   version(): number;
   rgbaToGrayscale(rgba: EngineBytes, width: number, height: number): Uint8Array;
-  detectPolarity(gray: EngineBytes, width: number, height: number): Polarity;
+  detectPolarity(gray: GrayInput, width: number, height: number): Polarity;
   detect(
-    gray: EngineBytes,
+    gray: GrayInput,
     width: number,
     height: number,
     sensitivity: number,
@@ -46,7 +58,7 @@ export interface ModuleFacade {
     method: string,
   ): DetectedDot[];
   quantify(
-    gray: EngineBytes,
+    gray: GrayInput,
     width: number,
     height: number,
     rois: readonly Roi[],
@@ -54,13 +66,13 @@ export interface ModuleFacade {
     settings: QuantSettings,
   ): RoiResult[];
   /** The printed array of dots; rows and columns 0 when the image shows none. */
-  findArray(gray: EngineBytes, width: number, height: number): FoundArray;
+  findArray(gray: GrayInput, width: number, height: number): FoundArray;
   /**
    * The rolling-ball background surface of the gray image for this radius and polarity, held
    * in engine memory (4 bytes a pixel). Throws when the engine cannot make it.
    */
   rollingBallSurface(
-    gray: EngineBytes,
+    gray: GrayInput,
     width: number,
     height: number,
     radius: number,
@@ -71,7 +83,7 @@ export interface ModuleFacade {
    * surface must be the one made for this image, `settings.rollingBallRadius` and polarity.
    */
   quantifyWithSurface(
-    gray: EngineBytes,
+    gray: GrayInput,
     width: number,
     height: number,
     rois: readonly Roi[],
@@ -79,8 +91,11 @@ export interface ModuleFacade {
     settings: QuantSettings,
     surface: HeldBlock,
   ): RoiResult[];
-  /** Copies the bytes into engine memory; throws when the engine has no room. */
-  hold(bytes: ArrayLike<number>): HeldBlock;
+  /**
+   * Copies the bytes (or a 16-bit image's values, 2 bytes each, little-endian) into engine
+   * memory; throws when the engine has no room.
+   */
+  hold(bytes: ArrayLike<number> | Uint16Array): HeldBlock;
   release(block: HeldBlock): void;
   /** The size of the engine memory in bytes (it grows and never shrinks). */
   memoryBytes(): number;
@@ -102,6 +117,24 @@ export class EngineMemoryError extends Error {
 
 function isHeld(bytes: EngineBytes): bytes is HeldBlock {
   return "pointer" in bytes;
+}
+
+const littleEndian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
+
+/** The engine's bytes of 16-bit values: little-endian, whatever the platform's order. */
+function bytesOf16(values: Uint16Array): Uint8Array {
+  if (littleEndian) return new Uint8Array(values.buffer, values.byteOffset, values.byteLength);
+  const bytes = new Uint8Array(values.length * 2);
+  const view = new DataView(bytes.buffer);
+  values.forEach((value, i) => view.setUint16(2 * i, value, true));
+  return bytes;
+}
+
+/** A gray input as the engine takes it: its bytes, and its ceiling when it is 16-bit. */
+function engineGray(gray: GrayInput): { bytes: EngineBytes; ceiling: number | null } {
+  if (!("ceiling" in gray)) return { bytes: gray, ceiling: null };
+  const { data, ceiling } = gray;
+  return { bytes: data instanceof Uint16Array ? bytesOf16(data) : data, ceiling };
 }
 
 export function createModuleFacade(engine: EngineExports): ModuleFacade {
@@ -155,7 +188,8 @@ export function createModuleFacade(engine: EngineExports): ModuleFacade {
 
   const lengthOf = (bytes: EngineBytes) => bytes.length;
 
-  function hold(bytes: ArrayLike<number>): HeldBlock {
+  function hold(values: ArrayLike<number> | Uint16Array): HeldBlock {
+    const bytes = values instanceof Uint16Array ? bytesOf16(values) : values;
     const pointer = bytes.length > 0 ? allocate(bytes.length) : 0;
     if (pointer !== 0) bytesAt(pointer, bytes.length).set(bytes);
     return { pointer, length: bytes.length };
@@ -166,7 +200,7 @@ export function createModuleFacade(engine: EngineExports): ModuleFacade {
   }
 
   function quantifyCall(
-    gray: EngineBytes,
+    gray: GrayInput,
     width: number,
     height: number,
     rois: readonly Roi[],
@@ -177,24 +211,30 @@ export function createModuleFacade(engine: EngineExports): ModuleFacade {
     const roiList = encodeRoiList(rois);
     const settingsRecord = encodeQuantSettings(settings);
     const capacity = COUNT_BYTES + Math.max(rois.length, 1) * RESULT_RECORD.bytes;
+    const { bytes, ceiling } = engineGray(gray);
     return withBlocks(
-      [gray, roiList, settingsRecord],
+      [bytes, roiList, settingsRecord],
       [capacity],
       ([image, list, record], [out]) => {
-        const common = [
-          image!.pointer,
-          lengthOf(gray),
-          width,
-          height,
+        const picture = [image!.pointer, lengthOf(bytes), width, height] as const;
+        const rest = [
           list!.pointer,
           roiList.length,
           record!.pointer,
           settingsRecord.length,
           polarityCode(polarity),
         ] as const;
-        const answered = surface
-          ? engine.tw_op_qs(...common, surface.pointer, surface.length, out!.pointer, out!.size)
-          : engine.tw_op_q(...common, out!.pointer, out!.size);
+        const output = [out!.pointer, out!.size] as const;
+        const kept = surface ? ([surface.pointer, surface.length] as const) : null;
+        let answered: number;
+        if (ceiling === null)
+          answered = kept
+            ? engine.tw_op_qs(...picture, ...rest, ...kept, ...output)
+            : engine.tw_op_q(...picture, ...rest, ...output);
+        else
+          answered = kept
+            ? engine.tw_op_qs16(...picture, ceiling, ...rest, ...kept, ...output)
+            : engine.tw_op_q16(...picture, ceiling, ...rest, ...output);
         return decodeResultList(copyOut(out!, answered));
       },
     );
@@ -216,26 +256,30 @@ export function createModuleFacade(engine: EngineExports): ModuleFacade {
     },
 
     detectPolarity(gray, width, height) {
-      return withBlocks([gray], [], ([input]) =>
-        engine.tw_op_p(input!.pointer, lengthOf(gray), width, height) === 0
-          ? "dark-on-light"
-          : "light-on-dark",
-      );
+      const { bytes, ceiling } = engineGray(gray);
+      return withBlocks([bytes], [], ([input]) => {
+        const picture = [input!.pointer, lengthOf(bytes), width, height] as const;
+        const code =
+          ceiling === null ? engine.tw_op_p(...picture) : engine.tw_op_p16(...picture, ceiling);
+        return code === 0 ? "dark-on-light" : "light-on-dark";
+      });
     },
 
     detect(gray, width, height, sensitivity, polarity, method) {
-      return withBlocks([gray], [DOT_LIST_CAPACITY], ([input], [out]) => {
-        const answered = engine.tw_op_d(
-          input!.pointer,
-          lengthOf(gray),
-          width,
-          height,
+      const { bytes, ceiling } = engineGray(gray);
+      return withBlocks([bytes], [DOT_LIST_CAPACITY], ([input], [out]) => {
+        const picture = [input!.pointer, lengthOf(bytes), width, height] as const;
+        const rest = [
           float32Bits(sensitivity),
           polarityCode(polarity),
           thresholdMethodCode(method),
           out!.pointer,
           out!.size,
-        );
+        ] as const;
+        const answered =
+          ceiling === null
+            ? engine.tw_op_d(...picture, ...rest)
+            : engine.tw_op_d16(...picture, ceiling, ...rest);
         return decodeDotList(copyOut(out!, answered));
       });
     },
@@ -245,15 +289,14 @@ export function createModuleFacade(engine: EngineExports): ModuleFacade {
     },
 
     findArray(gray, width, height) {
-      return withBlocks([gray], [ARRAY_CAPACITY], ([input], [out]) => {
-        const answered = engine.tw_op_a(
-          input!.pointer,
-          lengthOf(gray),
-          width,
-          height,
-          out!.pointer,
-          out!.size,
-        );
+      const { bytes, ceiling } = engineGray(gray);
+      return withBlocks([bytes], [ARRAY_CAPACITY], ([input], [out]) => {
+        const picture = [input!.pointer, lengthOf(bytes), width, height] as const;
+        const output = [out!.pointer, out!.size] as const;
+        const answered =
+          ceiling === null
+            ? engine.tw_op_a(...picture, ...output)
+            : engine.tw_op_a16(...picture, ceiling, ...output);
         return decodeArray(copyOut(out!, answered));
       });
     },
@@ -263,22 +306,17 @@ export function createModuleFacade(engine: EngineExports): ModuleFacade {
       if (length === 0) throw new Error("no rolling-ball surface for an empty image");
       const pointer = allocate(length);
       const surface = { pointer, length };
+      const { bytes, ceiling } = engineGray(gray);
       try {
-        const answered = withBlocks(
-          [gray],
-          [],
-          ([input]) =>
-            engine.tw_op_s(
-              input!.pointer,
-              lengthOf(gray),
-              width,
-              height,
-              radius >>> 0,
-              polarityCode(polarity),
-              pointer,
-              length,
-            ) >>> 0,
-        );
+        const answered = withBlocks([bytes], [], ([input]) => {
+          const picture = [input!.pointer, lengthOf(bytes), width, height] as const;
+          const rest = [radius >>> 0, polarityCode(polarity), pointer, length] as const;
+          const made =
+            ceiling === null
+              ? engine.tw_op_s(...picture, ...rest)
+              : engine.tw_op_s16(...picture, ceiling, ...rest);
+          return made >>> 0;
+        });
         if (answered !== length) throw new Error("the engine made no rolling-ball surface");
         return surface;
       } catch (error) {

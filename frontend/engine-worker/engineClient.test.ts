@@ -93,6 +93,48 @@ describe("the engine through its worker", () => {
     expect(sent.filter((r) => r.method === "release").map((r) => r.args[0])).toEqual([[1], [3]]);
   });
 
+  it("measures a 16-bit image with its ceiling, held by its values and ceiling", async () => {
+    const { facade: module } = await instantiateEngine();
+    const workers = inThreadEngine();
+    const sent: Request[] = [];
+    workers.gate = (request) => void sent.push(request);
+    const { engine } = workers;
+    const image = { data: Uint16Array.from(blot(), (v) => v * 16 + (v % 16)), ceiling: 4095 };
+    const all = [rois, rois.slice(1)];
+    for (const some of all)
+      expect(await engine.quantify(image, WIDTH, HEIGHT, some, "dark-on-light", annular)).toEqual(
+        module.quantify(image, WIDTH, HEIGHT, some, "dark-on-light", annular),
+      );
+    const surface = await engine.rollingBallSurface(image, WIDTH, HEIGHT, 20, "light-on-dark");
+    expect(
+      await engine.quantifyWithSurface(
+        image,
+        WIDTH,
+        HEIGHT,
+        rois,
+        "light-on-dark",
+        rolling,
+        surface,
+      ),
+    ).toEqual(module.quantify(image, WIDTH, HEIGHT, rois, "light-on-dark", rolling));
+    expect(await engine.detectPolarity(image, WIDTH, HEIGHT)).toBe(
+      module.detectPolarity(image, WIDTH, HEIGHT),
+    );
+    expect(await engine.detect(image, WIDTH, HEIGHT, 0.5, "dark-on-light", "otsu")).toEqual(
+      module.detect(image, WIDTH, HEIGHT, 0.5, "dark-on-light", "otsu"),
+    );
+    expect(await engine.findArray(image, WIDTH, HEIGHT)).toEqual(
+      module.findArray(image, WIDTH, HEIGHT),
+    );
+    // The same values under another ceiling are another image, sent again.
+    const other = { data: image.data, ceiling: 3000 };
+    expect(await engine.quantify(other, WIDTH, HEIGHT, rois, "light-on-dark", annular)).toEqual(
+      module.quantify(other, WIDTH, HEIGHT, rois, "light-on-dark", annular),
+    );
+    expect(imageArguments(sent)).toEqual(["bytes", "held", "held", "held", "bytes"]);
+    expect(sent.filter((r) => r.method === "release").map((r) => r.args[0])).toEqual([[1]]);
+  });
+
   it("rejects what a lost worker had pending, and starts a new one for the next call", async () => {
     const log = vi.spyOn(console, "error").mockImplementation(() => {});
     const workers = inThreadEngine();

@@ -2,13 +2,13 @@
 // EngineFacade whose typed methods become requests to it. Answers come back in request order.
 //
 // Images: a gray image sent once is held by the worker, and later calls with the same bytes
-// (the same Uint8Array) refer to it instead of copying 16 MiB again. The two most recently
-// used images stay held; older ones are released.
+// (the same Uint8Array, or the same 16-bit values with the same ceiling) refer to it instead of
+// copying 16 MiB again. The two most recently used images stay held; older ones are released.
 //
 // Failure: a request the engine could not complete rejects. When the worker itself fails
 // (an error in its scope, a message it cannot read) every pending request rejects, the worker
 // is ended, and the next request starts a new one, which loads the module again.
-import type { EngineFacade, SurfaceHandle } from "../engine-facade/facade";
+import type { EngineFacade, GrayPixels, SurfaceHandle } from "../engine-facade/facade";
 import type { Answer, EngineRequests, ImageArgument, Method, Request } from "./protocol";
 
 /** What the client needs of a worker; a real Worker, or an in-thread stand-in in tests. */
@@ -31,6 +31,9 @@ export interface EngineClient {
 /** Images held by the worker at once: the workspace's gray image and one more. */
 const HELD_IMAGES = 2;
 
+/** The values an image is held by: its bytes, or a 16-bit image's values. */
+type HeldValues = Uint8Array | Uint8ClampedArray | Uint16Array;
+
 interface Pending {
   method: Method;
   resolve(value: unknown): void;
@@ -49,8 +52,8 @@ export function createEngineClient(
   let nextImage = 1;
   let nextSurface = 1;
   const pending = new Map<number, Pending>();
-  /** Held images of the current worker, least recently used first. */
-  const held = new Map<Uint8Array | Uint8ClampedArray, number>();
+  /** Held images of the current worker by their values, least recently used first. */
+  const held = new Map<HeldValues, { id: number; ceiling: number | null }>();
   /** Surfaces the current worker holds. */
   const surfaces = new Set<number>();
 
@@ -113,37 +116,45 @@ export function createEngineClient(
    * An image the worker failed to hold is forgotten again.
    */
   function withImage<T>(
-    bytes: Uint8Array | Uint8ClampedArray,
+    gray: GrayPixels | Uint8ClampedArray,
     call: (image: ImageArgument) => Promise<T>,
   ): Promise<T> {
-    const argument = imageArgument(bytes);
+    const values = "ceiling" in gray ? gray.data : gray;
+    const argument = imageArgument(gray);
     const result = call(argument);
-    if ("bytes" in argument) {
+    if ("hold" in argument) {
       result.catch(() => {
-        if (held.get(bytes) === argument.hold) held.delete(bytes);
+        if (held.get(values)?.id === argument.hold) held.delete(values);
       });
     }
     return result;
   }
 
-  function imageArgument(bytes: Uint8Array | Uint8ClampedArray): ImageArgument {
+  function imageArgument(gray: GrayPixels | Uint8ClampedArray): ImageArgument {
     ensureWorker();
-    const id = held.get(bytes);
-    if (id !== undefined) {
-      held.delete(bytes);
-      held.set(bytes, id);
-      return { held: id };
+    const [values, ceiling] = "ceiling" in gray ? [gray.data, gray.ceiling] : [gray, null];
+    const kept = held.get(values);
+    if (kept !== undefined) {
+      held.delete(values);
+      // The same values under another ceiling are another image: the old one goes.
+      if (kept.ceiling === ceiling) {
+        held.set(values, kept);
+        return { held: kept.id };
+      }
+      send("release", [[kept.id]]).catch(() => {});
     }
     const hold = nextImage++;
-    remember(bytes, hold);
-    return { bytes, hold };
+    remember(values, hold, ceiling);
+    return "ceiling" in gray
+      ? { values: gray.data, ceiling: gray.ceiling, hold }
+      : { bytes: gray, hold };
   }
 
   /** Notes an image the worker holds, releasing the least recently used beyond the limit. */
-  function remember(bytes: Uint8Array | Uint8ClampedArray, id: number) {
-    held.set(bytes, id);
+  function remember(values: HeldValues, id: number, ceiling: number | null) {
+    held.set(values, { id, ceiling });
     const released: number[] = [];
-    for (const [old, oldId] of held) {
+    for (const [old, { id: oldId }] of held) {
       if (held.size <= HELD_IMAGES) break;
       held.delete(old);
       released.push(oldId);
@@ -163,7 +174,7 @@ export function createEngineClient(
         size(width, height),
         hold,
       ]);
-      remember(gray, hold);
+      remember(gray, hold, null);
       return gray;
     },
 
@@ -197,7 +208,7 @@ export function createEngineClient(
       } else {
         answer = await send("workspaceGray", [{ bitmap: pixels }, hold], [pixels]);
       }
-      remember(answer.gray, hold);
+      remember(answer.gray, hold, null);
       const { gray: data, width, height, polarity } = answer;
       return { gray: { width, height, data }, polarity };
     },

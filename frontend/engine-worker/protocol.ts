@@ -15,9 +15,13 @@ import type {
   RoiResult,
 } from "../engine-facade/types";
 
-/** Image bytes sent along (and held as image `hold` when it is not null), or a held image. */
+/**
+ * Image bytes, or a 16-bit image's values with its ceiling, sent along (and held as image
+ * `hold` when it is not null), or a held image (which keeps its ceiling).
+ */
 export type ImageArgument =
   | { readonly bytes: Uint8Array | Uint8ClampedArray; readonly hold: number | null }
+  | { readonly values: Uint16Array; readonly ceiling: number; readonly hold: number | null }
   | { readonly held: number };
 
 /** An encoded image file, a decoded image, or its RGBA pixels. */

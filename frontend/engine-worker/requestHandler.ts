@@ -3,7 +3,7 @@
 // request through the module facade. Requests must be handed in one at a time
 // (../workspace/engine/engineWorker chains them); every failure becomes a failed answer, never an exception out
 // of here.
-import type { HeldBlock, ModuleFacade } from "../engine-facade/moduleFacade";
+import type { GrayInput, HeldBlock, ModuleFacade } from "../engine-facade/moduleFacade";
 import { borderBandPolarity, workspaceLuma } from "./grayscale";
 import type { Roi } from "../engine-facade/types";
 import type { Answer, EngineRequests, ImageArgument, Method, Request } from "./protocol";
@@ -35,7 +35,8 @@ export function createRequestHandler(
   decodeFile: FileDecoder,
 ): (request: Request) => Promise<Handled> {
   let module: ModuleFacade | null = null;
-  const images = new Map<number, HeldBlock>();
+  /** Held images, each with its ceiling when it is 16-bit. */
+  const images = new Map<number, { block: HeldBlock; ceiling: number | null }>();
   const surfaces = new Map<number, HeldBlock>();
   let transfer: Transferable[] = [];
   const rows = createRoiRowCache();
@@ -45,22 +46,39 @@ export function createRequestHandler(
     return module;
   };
 
-  /** The bytes of an image argument: held, or sent (and held from now on when asked). */
-  const image = (argument: ImageArgument) => {
+  /** An image argument as the engine takes it: held, or sent (and held from now on when asked). */
+  const image = (argument: ImageArgument): GrayInput => {
     if ("held" in argument) {
       const held = images.get(argument.held);
       if (!held) throw new Error(`image ${argument.held} is not held`);
-      return held;
+      return grayInput(held.block, held.ceiling);
     }
-    if (argument.hold === null) return argument.bytes;
-    return holdImage(argument.hold, argument.bytes);
+    const [values, ceiling] =
+      "values" in argument ? [argument.values, argument.ceiling] : [argument.bytes, null];
+    if (argument.hold === null) return grayInput(values, ceiling);
+    return grayInput(holdImage(argument.hold, values, ceiling), ceiling);
   };
 
-  const holdImage = (id: number, bytes: ArrayLike<number>) => {
+  /** The image's ceiling: null for an 8-bit image. */
+  const ceilingOf = (argument: ImageArgument) =>
+    "held" in argument
+      ? (images.get(argument.held)?.ceiling ?? null)
+      : "values" in argument
+        ? argument.ceiling
+        : null;
+
+  const holdImage = (id: number, values: ArrayLike<number>, ceiling: number | null) => {
     if (images.has(id)) rows.clear();
-    const block = engine().hold(bytes);
-    images.set(id, block);
+    const block = engine().hold(values);
+    images.set(id, { block, ceiling });
     return block;
+  };
+
+  /** The bytes of an 8-bit input (RGBA pixels): a 16-bit image is no such thing. */
+  const bytesOf = (argument: ImageArgument) => {
+    const input = image(argument);
+    if ("ceiling" in input) throw new Error("a 16-bit image where bytes were expected");
+    return input;
   };
 
   const surface = (id: number) => {
@@ -76,8 +94,8 @@ export function createRequestHandler(
     },
     version: () => engine().version(),
     rgbaToGrayscale(rgba, { width, height }, hold) {
-      const gray = engine().rgbaToGrayscale(image(rgba), width, height);
-      holdImage(hold, gray);
+      const gray = engine().rgbaToGrayscale(bytesOf(rgba), width, height);
+      holdImage(hold, gray, null);
       transfer = [gray.buffer];
       return gray;
     },
@@ -101,7 +119,15 @@ export function createRequestHandler(
             );
       if (!("held" in gray)) return measure(rois);
       // A held image is measured again and again: only ROIs not measured last time are.
-      const context = { image: gray.held, width, height, polarity, settings, surface: surfaceId };
+      const context = {
+        image: gray.held,
+        width,
+        height,
+        ceiling: ceilingOf(gray),
+        polarity,
+        settings,
+        surface: surfaceId,
+      };
       return rows.rows(context, rois, measure);
     },
     findArray: (gray, { width, height }) => engine().findArray(image(gray), width, height),
@@ -113,7 +139,7 @@ export function createRequestHandler(
             ? rgbaOfBitmap(pixels.bitmap)
             : pixels;
       const gray = workspaceLuma(rgba, width, height);
-      holdImage(hold, gray.data);
+      holdImage(hold, gray.data, null);
       transfer = [gray.data.buffer];
       return { gray: gray.data, width, height, polarity: borderBandPolarity(gray) };
     },
@@ -133,7 +159,7 @@ export function createRequestHandler(
       for (const id of ids) {
         const held = images.get(id);
         images.delete(id);
-        if (held) engine().release(held);
+        if (held) engine().release(held.block);
       }
       return null;
     },
@@ -189,4 +215,11 @@ function rgbaOfBitmap(bitmap: ImageBitmap) {
   } finally {
     bitmap.close();
   }
+}
+
+/** Bytes (8-bit) or 16-bit values with their ceiling, as the module facade takes a gray image. */
+function grayInput(values: ArrayLike<number> | HeldBlock, ceiling: number | null): GrayInput {
+  if (ceiling === null) return values;
+  if ("pointer" in values || values instanceof Uint16Array) return { data: values, ceiling };
+  throw new Error("a 16-bit image's values must be 16-bit");
 }

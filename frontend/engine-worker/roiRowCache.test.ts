@@ -1,6 +1,7 @@
 // The kept rows against the engine measuring the whole list, over random edits of the kinds a
 // user makes (drag steps, adds, deletes, copies, resizes) and changes of what the rows depend on.
 import { describe, expect, it } from "vitest";
+import type { GrayInput } from "../engine-facade/moduleFacade";
 import type { Polarity, QuantSettings, Roi, RoiResult } from "../engine-facade/types";
 import { mulberry32, type Random } from "../test/soakRandom";
 import { instantiateEngine } from "../test/engineFromDisk";
@@ -26,6 +27,12 @@ function membrane(random: Random): Uint8Array {
         if ((x - cx) ** 2 + (y - cy) ** 2 <= 36) gray[y * WIDTH + x] = level;
   }
   return gray;
+}
+
+/** The membrane as a raw scan: 12 bits of values, some above the ceiling. */
+function membrane16(random: Random): GrayInput {
+  const data = Uint16Array.from(membrane(random), (v) => v * 16 + random.int(0, 15));
+  return { data, ceiling: 4000 };
 }
 
 function randomRoi(random: Random, id: number): Roi {
@@ -76,55 +83,62 @@ const settingsOf = (change: Partial<QuantSettings> = {}): QuantSettings => ({
 
 describe("kept rows", () => {
   it.each([
-    ["annular, gray values", settingsOf()],
-    ["annular, OD", settingsOf({ quantMode: "od" })],
-    ["rolling ball on a held surface", settingsOf({ backgroundMethod: "rolling-ball" })],
-  ])("equal the whole list measured at once over 300 random edits (%s)", async (_, settings) => {
-    const { facade } = await instantiateEngine();
-    const random = mulberry32(20261217);
-    const gray = membrane(random);
-    let id = 0;
-    const nextId = () => ++id;
-    let rois = Array.from({ length: 8 }, () => randomRoi(random, nextId()));
-    let polarity: Polarity = "dark-on-light";
-    const cache = createRoiRowCache();
-    const rolling = settings.backgroundMethod === "rolling-ball";
-    let surface = rolling ? facade.rollingBallSurface(gray, WIDTH, HEIGHT, 20, polarity) : null;
-    let surfaceId = 1;
-    const asked: number[] = [];
-    const measure = (some: readonly Roi[]) => {
-      asked.push(some.length);
-      return surface
-        ? facade.quantifyWithSurface(gray, WIDTH, HEIGHT, some, polarity, settings, surface)
-        : facade.quantify(gray, WIDTH, HEIGHT, some, polarity, settings);
-    };
-    for (let step = 0; step < 300; step++) {
-      if (step % 60 === 59) {
-        // The polarity flips: every row is measured again, on the matching surface.
-        polarity = polarity === "dark-on-light" ? "light-on-dark" : "dark-on-light";
-        if (surface) {
-          facade.release(surface);
-          surface = facade.rollingBallSurface(gray, WIDTH, HEIGHT, 20, polarity);
-          surfaceId++;
-        }
-      } else {
-        rois = edited(random, rois, nextId);
-      }
-      const context: RowContext = {
-        image: 1,
-        width: WIDTH,
-        height: HEIGHT,
-        polarity,
-        settings,
-        surface: surface ? surfaceId : null,
+    ["annular, gray values", 8, settingsOf()],
+    ["annular, OD", 8, settingsOf({ quantMode: "od" })],
+    ["rolling ball on a held surface", 8, settingsOf({ backgroundMethod: "rolling-ball" })],
+    ["annular, OD", 16, settingsOf({ quantMode: "od" })],
+    ["rolling ball on a held surface", 16, settingsOf({ backgroundMethod: "rolling-ball" })],
+  ])(
+    "equal the whole list measured at once over 300 random edits (%s, %i-bit)",
+    async (_, bits, settings) => {
+      const { facade } = await instantiateEngine();
+      const random = mulberry32(20261217);
+      const gray = bits === 16 ? membrane16(random) : membrane(random);
+      const ceiling = "ceiling" in gray ? gray.ceiling : null;
+      let id = 0;
+      const nextId = () => ++id;
+      let rois = Array.from({ length: 8 }, () => randomRoi(random, nextId()));
+      let polarity: Polarity = "dark-on-light";
+      const cache = createRoiRowCache();
+      const rolling = settings.backgroundMethod === "rolling-ball";
+      let surface = rolling ? facade.rollingBallSurface(gray, WIDTH, HEIGHT, 20, polarity) : null;
+      let surfaceId = 1;
+      const asked: number[] = [];
+      const measure = (some: readonly Roi[]) => {
+        asked.push(some.length);
+        return surface
+          ? facade.quantifyWithSurface(gray, WIDTH, HEIGHT, some, polarity, settings, surface)
+          : facade.quantify(gray, WIDTH, HEIGHT, some, polarity, settings);
       };
-      expectSameRows(cache.rows(context, rois, measure), measure(rois));
-      asked.pop();
-    }
-    // Most steps measured one ROI or none.
-    const small = asked.filter((count) => count <= 1).length;
-    expect(small).toBeGreaterThan(asked.length * 0.8);
-  });
+      for (let step = 0; step < 300; step++) {
+        if (step % 60 === 59) {
+          // The polarity flips: every row is measured again, on the matching surface.
+          polarity = polarity === "dark-on-light" ? "light-on-dark" : "dark-on-light";
+          if (surface) {
+            facade.release(surface);
+            surface = facade.rollingBallSurface(gray, WIDTH, HEIGHT, 20, polarity);
+            surfaceId++;
+          }
+        } else {
+          rois = edited(random, rois, nextId);
+        }
+        const context: RowContext = {
+          image: 1,
+          width: WIDTH,
+          height: HEIGHT,
+          ceiling,
+          polarity,
+          settings,
+          surface: surface ? surfaceId : null,
+        };
+        expectSameRows(cache.rows(context, rois, measure), measure(rois));
+        asked.pop();
+      }
+      // Most steps measured one ROI or none.
+      const small = asked.filter((count) => count <= 1).length;
+      expect(small).toBeGreaterThan(asked.length * 0.8);
+    },
+  );
 
   it("measure the list again when anything besides the ROIs changes, and only then", () => {
     const cache = createRoiRowCache();
@@ -151,12 +165,14 @@ describe("kept rows", () => {
       image: 1,
       width: 10,
       height: 10,
+      ceiling: null,
       polarity: "dark-on-light",
       settings: settingsOf(),
       surface: null,
     };
     const changes: RowContext[] = [
       base,
+      { ...base, ceiling: 4095 },
       { ...base, image: 2 },
       { ...base, image: 2, polarity: "light-on-dark" },
       {
@@ -202,6 +218,7 @@ describe("relative percent", () => {
       image: 1,
       width: WIDTH,
       height: HEIGHT,
+      ceiling: null,
       polarity: "dark-on-light",
       settings,
       surface: null,

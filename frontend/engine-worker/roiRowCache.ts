@@ -4,8 +4,8 @@
 // An ROI's row depends only on its record (id, centre, radius), the image, the polarity, the
 // settings and the background surface, never on the other ROIs, except for `relativePercent`:
 // each row's share of the strongest corrected signal in the list. That share is worked out here
-// again over the whole list, with the engine's binary32 steps, so the rows are the bytes the
-// engine gives for the whole list at once.
+// again over the whole list, with the engine's steps (binary32 for 8-bit images, binary64 rounded
+// once for 16-bit ones), so the rows are the bytes the engine gives for the whole list at once.
 import { float32Bits, polarityCode } from "../engine-facade/records";
 import type { Polarity, QuantSettings, Roi, RoiResult } from "../engine-facade/types";
 
@@ -14,6 +14,8 @@ export interface RowContext {
   readonly image: number;
   readonly width: number;
   readonly height: number;
+  /** The ceiling of a 16-bit image; null for an 8-bit one. */
+  readonly ceiling: number | null;
   readonly polarity: Polarity;
   readonly settings: QuantSettings;
   /** The held background surface the rows were measured with, or null. */
@@ -59,7 +61,10 @@ export function createRoiRowCache(): RoiRowCache {
       [...missingKeys].forEach((roiKey, i) => next.set(roiKey, measured[i]!));
       // Only the rows of this list are kept: a drag leaves no trail of old positions.
       kept = next;
-      return withRelativePercent(keys.map((roiKey) => next.get(roiKey)!));
+      return withRelativePercent(
+        keys.map((roiKey) => next.get(roiKey)!),
+        context.ceiling !== null,
+      );
     },
 
     clear() {
@@ -70,17 +75,21 @@ export function createRoiRowCache(): RoiRowCache {
 }
 
 /**
- * Each row's `corrected` × 100 ÷ the list's strongest `corrected`, in binary32 as the engine
- * computes it; 0 for every row when no row has a positive signal. (Binary32 operands make the
- * double-precision product exact and the quotient, rounded once more to binary32, correctly
- * rounded.)
+ * Each row's `corrected` × 100 ÷ the list's strongest `corrected` as the engine computes it; 0
+ * for every row when no row has a positive signal. For 8-bit images in binary32: the product is
+ * rounded to binary32 first (binary32 operands make the double-precision product exact and the
+ * quotient, rounded once more to binary32, correctly rounded). For 16-bit images in binary64
+ * from the binary32 values, rounded once to binary32.
  */
-function withRelativePercent(rows: readonly RoiResult[]): RoiResult[] {
+function withRelativePercent(rows: readonly RoiResult[], wide: boolean): RoiResult[] {
   let strongest = 0;
   for (const row of rows) if (row.corrected > strongest) strongest = row.corrected;
+  const share = wide
+    ? (corrected: number) => Math.fround((corrected * 100) / strongest)
+    : (corrected: number) => Math.fround(Math.fround(corrected * 100) / strongest);
   return rows.map((row) => ({
     ...row,
-    relativePercent: strongest > 0 ? Math.fround(Math.fround(row.corrected * 100) / strongest) : 0,
+    relativePercent: strongest > 0 ? share(row.corrected) : 0,
   }));
 }
 
@@ -89,11 +98,13 @@ function keyOfRoi(roi: Roi): string {
   return `${roi.id >>> 0} ${float32Bits(roi.cx)} ${float32Bits(roi.cy)} ${float32Bits(roi.radius)}`;
 }
 
-function keyOfContext({ image, width, height, polarity, settings, surface }: RowContext): string {
+function keyOfContext(context: RowContext): string {
+  const { image, width, height, ceiling, polarity, settings, surface } = context;
   return JSON.stringify([
     image,
     width,
     height,
+    ceiling,
     polarityCode(polarity),
     settings.quantMode,
     settings.backgroundMethod,
