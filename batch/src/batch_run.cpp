@@ -8,6 +8,7 @@
 #include "decode_error.h"
 #include "figure.h"
 #include "file_reading.h"
+#include "image_file_structure.h"
 #include "input_files.h"
 #include "interrupt_cleanup.h"
 #include "layout_file.h"
@@ -28,19 +29,31 @@ std::string size_text(uint32_t width, uint32_t height) {
   return std::to_string(width) + "×" + std::to_string(height);
 }
 
+// An image file's bytes, within the limit its first bytes call for. Throws FileError.
+std::vector<uint8_t> read_image_file(const std::string& path) {
+  std::vector<uint8_t> bytes = read_file(path, image_file_limit);
+  const auto limit = image_file_limit(bytes);
+  if (limit && bytes.size() > *limit) {
+    throw FileError("the file is larger than " + std::to_string(*limit >> 20) +
+                    " MB, the limit for TIFF files and 16-bit PNGs");
+  }
+  return bytes;
+}
+
 }  // namespace
 
 MeasuredImage measure_image(std::span<const uint8_t> file_bytes,
-                            const std::optional<Layout>& fixed_layout) {
+                            const std::optional<Layout>& fixed_layout, uint32_t page) {
   MeasuredImage measured;
-  measured.image = prepare_image(file_bytes);
+  measured.image = prepare_image(file_bytes, page);
+  const std::optional<Gray16Image>& raw = measured.image.raw;
   Layout layout;
   if (fixed_layout) {
     layout = *fixed_layout;
     measured.polarity = layout.polarity.value_or(measured.image.polarity);
   } else {
     // As in the window, the array is found on the gray image that is measured.
-    const FoundArray found = find_array(measured.image.gray);
+    const FoundArray found = raw ? find_array(*raw) : find_array(measured.image.gray);
     auto found_layout = array_layout(found);
     if (!found_layout) throw NoArrayError();
     layout = std::move(*found_layout);
@@ -48,7 +61,9 @@ MeasuredImage measure_image(std::span<const uint8_t> file_bytes,
     measured.array_summary = array_summary(found);
   }
   measured.settings = layout.settings;
-  measured.results = quantify(measured.image.gray, layout.rois, measured.polarity, layout.settings);
+  measured.results =
+      raw ? quantify(*raw, layout.rois, measured.polarity, layout.settings)
+          : quantify(measured.image.gray, layout.rois, measured.polarity, layout.settings);
   measured.rois = std::move(layout.rois);
   return measured;
 }
@@ -127,7 +142,7 @@ int run_batch(const CommandLine& command, std::FILE* messages, bool messages_on_
       }
       MeasuredImage measured;
       try {
-        measured = measure_image(read_file(input.path), fixed_layout);
+        measured = measure_image(read_image_file(input.path), fixed_layout, command.page - 1);
       } catch (const FileError& error) {
         fail(error.what());
         continue;
@@ -179,6 +194,10 @@ int run_batch(const CommandLine& command, std::FILE* messages, bool messages_on_
         progress.note(input.path + ": scaled down from " +
                       size_text(image.original_width, image.original_height) + " to " +
                       size_text(image.decoded.width, image.decoded.height));
+      }
+      if (image.pages > 1) {
+        progress.note(input.path + ": the file has " + std::to_string(image.pages) +
+                      " pages; page " + std::to_string(command.page) + " was measured");
       }
       measured_rois += measured.results.size();
       progress.succeeded(i, input.path, measured.results.size());

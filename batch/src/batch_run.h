@@ -30,10 +30,11 @@ struct MeasuredImage {
 };
 
 // With a fixed layout its ROIs and settings apply, and its polarity when it has one (else the
-// image's own); without, the array found on the image gives the ROIs and the polarity.
+// image's own); without, the array found on the image gives the ROIs and the polarity. A raw
+// scan is measured on its own values. `page` (from 0) is that of a TIFF file.
 // Throws DecodeError, NoArrayError, EngineFailure.
 MeasuredImage measure_image(std::span<const uint8_t> file_bytes,
-                            const std::optional<Layout>& fixed_layout);
+                            const std::optional<Layout>& fixed_layout, uint32_t page = 0);
 
 // Runs the batch; messages go to `messages`. Answers the exit status.
 int run_batch(const CommandLine& command, std::FILE* messages, bool messages_on_terminal);

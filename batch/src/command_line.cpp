@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "tiff_pages.h"
+
 namespace quorvel::batch {
 namespace {
 
@@ -17,6 +19,17 @@ bool option_value(const std::vector<std::string>& arguments, size_t& i, const st
     return true;
   }
   return false;
+}
+
+// A page number: 1 to the most pages a TIFF file may have, in decimal digits only.
+uint32_t page_number(const std::string& value) {
+  const bool digits = !value.empty() && value.size() <= 5 &&
+                      value.find_first_not_of("0123456789") == std::string::npos;
+  const uint32_t page = digits ? static_cast<uint32_t>(std::stoul(value)) : 0;
+  if (page < 1 || page > kMaxTiffPages) {
+    throw UsageError("--page needs a page number from 1 to " + std::to_string(kMaxTiffPages));
+  }
+  return page;
 }
 
 }  // namespace
@@ -46,6 +59,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       if (!command.out_path.empty()) throw UsageError("--out is given twice");
       if (value.empty()) throw UsageError("--out needs a file name");
       command.out_path = value;
+    } else if (option_value(arguments, i, "--page", value)) {
+      command.page = page_number(value);
     } else if (option_value(arguments, i, "--figures", value)) {
       if (value.empty()) throw UsageError("--figures needs a folder");
       command.figures_dir = value;
@@ -62,7 +77,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 
 std::string usage_text() {
   return R"(Usage: quorvel-batch [--layout FILE.quorvel | --find-array] [--out RESULTS.csv]
-                     [--figures DIR] FILES_OR_FOLDERS...
+                     [--figures DIR] [--page N] FILES_OR_FOLDERS...
 
 Measures the dots of many dot blot images with Quorvel's analysis engine and writes one tidy
 CSV table: a line for every ROI of every image.
@@ -80,20 +95,38 @@ Output:
   --figures DIR          also draw each image with its ROI outlines and labels, as
                          DIR/<image name>.png; a figure never replaces an input image (that
                          image fails instead), and an image whose figure cannot be written
-                         fails and has no lines in the table
+                         fails and has no lines in the table. A raw scan is drawn through a
+                         display window (black at its 0.1th, white at its 99.9th percentile)
+  --page N               measure page N of multi-page TIFF files (default 1); a file without
+                         that page fails
   -h, --help             show this help and exit
   --version              show the version and exit
 
-Images: PNG and JPEG files, recognised by their content. A folder stands for the PNG and JPEG
+Images: PNG, JPEG and TIFF files, recognised by their content. A folder stands for the image
 files directly inside it, in name order; its subfolders are not searched (they are counted in
 a note). Only regular files are read (not FIFOs or devices). A damaged JPEG (data the decoder
 warns about) or one with a second frame header fails, and so does an image wider or taller
-than 65535 px or of more than 16384 × 16384 pixels. Each image is prepared as the Quorvel window prepares it: decoded (EXIF orientation
-of JPEGs applied, 16-bit PNG samples cut to their high byte), images wider or taller than
+than 65535 px or of more than 16384 × 16384 pixels. Each image is prepared as the Quorvel
+window prepares it: decoded (EXIF orientation of JPEGs applied), images wider or taller than
 4096 px scaled down to 4096 px on the longer side, converted to gray by the window's rule.
 Images up to 4096 px give the same numbers as the window. The window scales larger images with
 its web view's own filter: the batch repeats Chromium's, but the numbers of down-scaled images
 can still differ slightly from the window's.
+
+Raw scans are measured in their own units: TIFF files of 16-bit or 32-bit floating-point
+samples and 16-bit PNGs (up to 256 MB a file). Their values are measured as recorded, at full
+size, never scaled: Mean, Signal, IntDen, Background, RawIntDen and CTCF are in the scan's
+units (0 to 65535), and pixels at the ceiling, the largest value the instrument records, count
+as saturated for light dots (0 for dark dots); OD is log10(ceiling / mean). The ceiling is a
+TIFF's MaxSampleValue, else 2^bits - 1 (65535); a PNG's sBIT chunk of n bits gives 2^n - 1
+(its samples are shifted back to n bits). 16-bit RGB becomes gray by the window's rule,
+round(0.299 R + 0.587 G + 0.114 B); floating-point gray of values within 0..1 is scaled to
+0..65535, values within 0..65535 are rounded, others fail. Alpha is not used. TIFF files of
+8-bit samples are measured like PNG files of the same pixels. TIFF: gray or RGB, 8 or 16 bits
+(or 32-bit floating-point gray), uncompressed, LZW, Deflate or PackBits, strips or tiles,
+either byte order; of a multi-page file, page 1 (or --page N) is measured and a note says so.
+Palette, CMYK, 1-bit, signed or JPEG-compressed TIFF files, and colour planes stored apart,
+fail with the reason.
 
 Table columns: File, ROI, Label, Group, Type, Mean, Signal, IntDen, Background, Corrected,
 Relative%, OD (in OD mode only), RawIntDen, CTCF, Saturated%. UTF-8 with a byte-order mark,
@@ -102,8 +135,8 @@ that starts with =, +, -, @, a tab or a carriage return gets a leading ' so that
 do not run it as a formula.
 
 Progress goes to standard error: a progress bar on a terminal, one line per image otherwise.
-A file that cannot be read, is not a PNG or JPEG image, or shows no array is listed with the
-reason; the other files are still measured.
+A file that cannot be read, is not a PNG, JPEG or TIFF image of a kind the batch reads, or
+shows no array is listed with the reason; the other files are still measured.
 
 Exit status: 0 when every file was measured, 1 when some failed (listed on standard error),
 2 for usage errors, an unusable layout file, results that could not be written, or too little

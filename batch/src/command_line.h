@@ -1,5 +1,6 @@
 #pragma once
 // The command line of quorvel-batch and its help text.
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,7 @@ struct CommandLine {
   std::optional<std::string> layout_path;  // none: find the array on each image
   std::string out_path;                    // empty: standard output
   std::optional<std::string> figures_dir;
+  uint32_t page = 1;  // of a TIFF file, from 1
   std::vector<std::string> inputs;
 };
 

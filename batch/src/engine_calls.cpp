@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -121,6 +122,73 @@ FoundArray decode_array(const uint8_t* record, uint32_t length) {
   return found;
 }
 
+// A gray image as the engine takes it: its bytes, and the ceiling of a 16-bit one.
+struct EngineGray {
+  const void* bytes;
+  uint64_t length;
+  uint32_t width, height;
+  std::optional<uint32_t> ceiling;  // none: 8 bits a pixel
+};
+
+// The engine reads 16-bit values little-endian, which is how this machine holds them.
+static_assert(std::endian::native == std::endian::little);
+
+EngineGray engine_gray(const GrayImage& gray) {
+  return {gray.pixels.data(), uint64_t{gray.width} * gray.height, gray.width, gray.height, {}};
+}
+
+EngineGray engine_gray(const Gray16Image& gray) {
+  return {gray.pixels.data(), 2 * uint64_t{gray.width} * gray.height, gray.width, gray.height,
+          gray.ceiling};
+}
+
+FoundArray find_array_on(const EngineGray& gray) {
+  using namespace tw::records;
+  EngineBlock gray_block(gray.length);
+  std::memcpy(gray_block.bytes(), gray.bytes, gray.length);
+  EngineBlock out(array::kHeaderBytes + uint64_t{array_node::kBytes} * kMaxArrayNodes);
+  const uint32_t answered = call_engine([&] {
+    return gray.ceiling ? tw_op_a16(gray_block.pointer(), gray_block.size(), gray.width,
+                                    gray.height, *gray.ceiling, out.pointer(), out.size())
+                        : tw_op_a(gray_block.pointer(), gray_block.size(), gray.width,
+                                  gray.height, out.pointer(), out.size());
+  });
+  return decode_array(out.bytes(), answered);
+}
+
+std::vector<RoiResult> quantify_on(const EngineGray& gray, const std::vector<Roi>& rois,
+                                   Polarity polarity, const QuantSettings& settings) {
+  using namespace tw::records;
+  EngineBlock gray_block(gray.length);
+  std::memcpy(gray_block.bytes(), gray.bytes, gray.length);
+  EngineBlock roi_block(list_bytes(roi::kBytes, rois.size()));
+  encode_roi_list(roi_block.bytes(), rois);
+  EngineBlock settings_block(settings::kBytes);
+  encode_settings(settings_block.bytes(), settings);
+  // Room for at least one record, as the window's facade allocates it.
+  EngineBlock out(list_bytes(result::kBytes, rois.empty() ? 1 : rois.size()));
+
+  const uint32_t answered = call_engine([&] {
+    if (gray.ceiling) {
+      return tw_op_q16(gray_block.pointer(), gray_block.size(), gray.width, gray.height,
+                       *gray.ceiling, roi_block.pointer(), roi_block.size(),
+                       settings_block.pointer(), settings_block.size(), polarity_code(polarity),
+                       out.pointer(), out.size());
+    }
+    return tw_op_q(gray_block.pointer(), gray_block.size(), gray.width, gray.height,
+                   roi_block.pointer(), roi_block.size(), settings_block.pointer(),
+                   settings_block.size(), polarity_code(polarity), out.pointer(), out.size());
+  });
+  std::vector<RoiResult> results;
+  if (answered < kCountBytes) return results;
+  const uint8_t* list = out.bytes();
+  const uint32_t count = read_u32(list);
+  if (list_bytes(result::kBytes, count) > answered) return results;
+  for (uint32_t k = 0; k < count; ++k)
+    results.push_back(decode_result(list + list_bytes(result::kBytes, k)));
+  return results;
+}
+
 }  // namespace
 
 void reserve_engine_memory() {
@@ -137,45 +205,18 @@ void reserve_engine_memory() {
   tw::memory::address(0);
 }
 
-FoundArray find_array(const GrayImage& gray) {
-  using namespace tw::records;
-  const uint64_t gray_bytes = uint64_t{gray.width} * gray.height;
-  EngineBlock gray_block(gray_bytes);
-  std::memcpy(gray_block.bytes(), gray.pixels.data(), gray_bytes);
-  EngineBlock out(array::kHeaderBytes + uint64_t{array_node::kBytes} * kMaxArrayNodes);
-  const uint32_t answered = call_engine([&] {
-    return tw_op_a(gray_block.pointer(), gray_block.size(), gray.width, gray.height, out.pointer(),
-                   out.size());
-  });
-  return decode_array(out.bytes(), answered);
-}
+FoundArray find_array(const GrayImage& gray) { return find_array_on(engine_gray(gray)); }
+
+FoundArray find_array(const Gray16Image& gray) { return find_array_on(engine_gray(gray)); }
 
 std::vector<RoiResult> quantify(const GrayImage& gray, const std::vector<Roi>& rois,
                                 Polarity polarity, const QuantSettings& settings) {
-  using namespace tw::records;
-  const uint64_t gray_bytes = uint64_t{gray.width} * gray.height;
-  EngineBlock gray_block(gray_bytes);
-  std::memcpy(gray_block.bytes(), gray.pixels.data(), gray_bytes);
-  EngineBlock roi_block(list_bytes(roi::kBytes, rois.size()));
-  encode_roi_list(roi_block.bytes(), rois);
-  EngineBlock settings_block(settings::kBytes);
-  encode_settings(settings_block.bytes(), settings);
-  // Room for at least one record, as the window's facade allocates it.
-  EngineBlock out(list_bytes(result::kBytes, rois.empty() ? 1 : rois.size()));
+  return quantify_on(engine_gray(gray), rois, polarity, settings);
+}
 
-  const uint32_t answered = call_engine([&] {
-    return tw_op_q(gray_block.pointer(), gray_block.size(), gray.width, gray.height,
-                   roi_block.pointer(), roi_block.size(), settings_block.pointer(),
-                   settings_block.size(), polarity_code(polarity), out.pointer(), out.size());
-  });
-  std::vector<RoiResult> results;
-  if (answered < kCountBytes) return results;
-  const uint8_t* list = out.bytes();
-  const uint32_t count = read_u32(list);
-  if (list_bytes(result::kBytes, count) > answered) return results;
-  for (uint32_t k = 0; k < count; ++k)
-    results.push_back(decode_result(list + list_bytes(result::kBytes, k)));
-  return results;
+std::vector<RoiResult> quantify(const Gray16Image& gray, const std::vector<Roi>& rois,
+                                Polarity polarity, const QuantSettings& settings) {
+  return quantify_on(engine_gray(gray), rois, polarity, settings);
 }
 
 }  // namespace quorvel::batch

@@ -53,10 +53,16 @@ struct FoundArray {
 
 // The printed array the engine finds on a gray image. Throws EngineFailure.
 FoundArray find_array(const GrayImage& gray);
+// On a raw scan, through the engine's 16-bit operation: the score in the image's units.
+FoundArray find_array(const Gray16Image& gray);
 
 // One result per ROI, in list order; empty when the engine answers 0 (as the window's facade
 // decodes it). Throws EngineFailure.
 std::vector<RoiResult> quantify(const GrayImage& gray, const std::vector<Roi>& rois,
+                                Polarity polarity, const QuantSettings& settings);
+// On a raw scan, through the engine's 16-bit operation: every value in the image's units,
+// saturation counted at its ceiling (light dots) or at 0 (dark dots).
+std::vector<RoiResult> quantify(const Gray16Image& gray, const std::vector<Roi>& rois,
                                 Polarity polarity, const QuantSettings& settings);
 
 }  // namespace quorvel::batch

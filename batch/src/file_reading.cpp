@@ -46,25 +46,52 @@ size_t read_into(int fd, uint8_t* out, size_t count) {
   return filled;
 }
 
-}  // namespace
-
-std::vector<uint8_t> read_file(const std::string& path, size_t max_bytes) {
-  struct stat info;
-  Descriptor file{open_regular(path, info)};
+// Reads on from the bytes already in `bytes` (the start of the file), up to max_bytes + 1.
+void read_rest(int fd, const struct stat& info, std::vector<uint8_t>& bytes, size_t max_bytes) {
   // The size the file had when opened; it may still grow or shrink while it is read.
   const size_t wanted = max_bytes + 1;
-  std::vector<uint8_t> bytes(std::min(static_cast<size_t>(info.st_size), wanted));
-  size_t filled = read_into(file.fd, bytes.data(), bytes.size());
+  size_t filled = bytes.size();
+  if (filled >= wanted) {
+    bytes.resize(wanted);
+    return;
+  }
+  const size_t expected = std::min(static_cast<size_t>(info.st_size), wanted);
+  if (expected > filled) {
+    bytes.resize(expected);
+    filled += read_into(fd, bytes.data() + filled, expected - filled);
+  }
   if (filled == bytes.size() && filled < wanted) {
     uint8_t chunk[1 << 16];
     for (;;) {
-      const size_t got = read_into(file.fd, chunk, std::min(sizeof chunk, wanted - filled));
+      const size_t got = read_into(fd, chunk, std::min(sizeof chunk, wanted - filled));
       bytes.insert(bytes.end(), chunk, chunk + got);
       filled += got;
       if (got == 0 || filled == wanted) break;
     }
   }
   bytes.resize(filled);
+}
+
+}  // namespace
+
+std::vector<uint8_t> read_file(const std::string& path, size_t max_bytes) {
+  struct stat info;
+  Descriptor file{open_regular(path, info)};
+  std::vector<uint8_t> bytes;
+  read_rest(file.fd, info, bytes, max_bytes);
+  return bytes;
+}
+
+std::vector<uint8_t> read_file(
+    const std::string& path,
+    const std::function<std::optional<size_t>(std::span<const uint8_t> head)>& limit_for_head) {
+  struct stat info;
+  Descriptor file{open_regular(path, info)};
+  std::vector<uint8_t> bytes(kHeadBytes);
+  bytes.resize(read_into(file.fd, bytes.data(), bytes.size()));
+  const size_t max_bytes =
+      limit_for_head(bytes).value_or(std::numeric_limits<size_t>::max() - 1);
+  read_rest(file.fd, info, bytes, max_bytes);
   return bytes;
 }
 

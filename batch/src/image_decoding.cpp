@@ -1,9 +1,12 @@
 #include "image_decoding.h"
 
+#include <utility>
+
 #include "decode_error.h"
 #include "image_file_structure.h"
 #include "jpeg_decoder.h"
 #include "png_decoder.h"
+#include "tiff_decoder.h"
 
 namespace quorvel::batch {
 namespace {
@@ -45,6 +48,36 @@ DecodedImage decode_image(std::span<const uint8_t> bytes, bool allow_gray) {
   if (image.width == 0 || image.height == 0) throw DecodeError("the image has no pixels");
   if (structure->kind == ImageKind::kPng) premultiplied_round_trip(image);
   return image;
+}
+
+DecodedFile decode_file(std::span<const uint8_t> bytes, uint32_t page) {
+  DecodedFile decoded;
+  const auto kind = sniff_image_kind(bytes);
+  if (!kind) throw DecodeError("not a PNG, JPEG or TIFF image");
+  if (*kind == ImageKind::kTiff) {
+    DecodedTiff tiff = decode_tiff(bytes, page);
+    decoded.pages = tiff.pages;
+    if (tiff.raw) {
+      decoded.raw = std::move(tiff.raw);
+    } else {
+      decoded.image = std::move(*tiff.image);
+    }
+    return decoded;
+  }
+  if (page != 0) throw DecodeError("the file has only one page; --page applies to TIFF files");
+  if (is_16_bit_png(bytes)) {
+    // The same checks before decoding as for any PNG.
+    const auto structure = image_file_structure(bytes);
+    if (!structure) throw DecodeError("not a PNG, JPEG or TIFF image");
+    if (const auto refusal = decode_refusal(*structure)) throw DecodeError(*refusal);
+    decoded.raw = decode_png_16_bit(bytes);
+    if (decoded.raw->width == 0 || decoded.raw->height == 0) {
+      throw DecodeError("the image has no pixels");
+    }
+    return decoded;
+  }
+  decoded.image = decode_image(bytes);
+  return decoded;
 }
 
 }  // namespace quorvel::batch

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "tiff_pages.h"
+
 namespace quorvel::batch {
 namespace {
 
@@ -100,6 +102,18 @@ std::optional<ImageFileStructure> jpeg_structure(std::span<const uint8_t> bytes)
 std::optional<ImageKind> sniff_image_kind(std::span<const uint8_t> head) {
   if (has_png_signature(head)) return ImageKind::kPng;
   if (has_jpeg_signature(head)) return ImageKind::kJpeg;
+  if (has_tiff_signature(head)) return ImageKind::kTiff;
+  return std::nullopt;
+}
+
+bool is_16_bit_png(std::span<const uint8_t> head) {
+  // The signature, IHDR's length and type, width, height, then the bit depth.
+  return head.size() >= 25 && has_png_signature(head) && big_endian_u32(head, 12) == kIhdr &&
+         head[24] == 16;
+}
+
+std::optional<size_t> image_file_limit(std::span<const uint8_t> head) {
+  if (has_tiff_signature(head) || is_16_bit_png(head)) return kMaxRawScanFileBytes;
   return std::nullopt;
 }
 
@@ -112,10 +126,14 @@ std::optional<std::string> decode_refusal(const ImageFileStructure& structure) {
   const std::string kind = structure.kind == ImageKind::kPng ? "PNG" : "JPEG";
   if (structure.repeated_frame_header) return "the JPEG file is damaged: a second frame header";
   if (!structure.complete) return "the " + kind + " file is cut off before its end";
-  if (structure.width > kMaxDecodedSide || structure.height > kMaxDecodedSide ||
-      uint64_t{structure.width} * structure.height > kMaxDecodedPixels) {
-    return "the image of " + std::to_string(structure.width) + "×" +
-           std::to_string(structure.height) + " pixels is too large to decode";
+  return size_refusal(structure.width, structure.height);
+}
+
+std::optional<std::string> size_refusal(uint32_t width, uint32_t height, uint64_t max_pixels) {
+  if (width > kMaxDecodedSide || height > kMaxDecodedSide ||
+      uint64_t{width} * height > max_pixels) {
+    return "the image of " + std::to_string(width) + "×" + std::to_string(height) +
+           " pixels is too large to decode";
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The two kinds of image the batch handles: the decoded pixels, as the window's drawing surface
-// hands them out, and the 8-bit gray image that every measurement reads.
+// The kinds of image the batch handles: the decoded pixels, as the window's drawing surface
+// hands them out, the 8-bit gray image measured from them, and a raw scan's 16-bit gray image,
+// measured in the instrument's own units.
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,16 @@ struct GrayImage {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<uint8_t> pixels;  // width × height bytes, row-major
+};
+
+// A raw scan (a TIFF of 16 bits or floating point, a 16-bit PNG): its values as recorded, up to
+// the ceiling, the largest value the instrument can record (1 to 65535). Pixels at or above it
+// are saturated.
+struct Gray16Image {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint16_t> pixels;  // width × height values, row-major
+  uint32_t ceiling = 65535;
 };
 
 enum class Polarity { kDarkOnLight, kLightOnDark };

@@ -22,7 +22,8 @@ bool has_image_extension(const std::string& name) {
   std::string extension = name.substr(dot + 1);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == "png" || extension == "jpg" || extension == "jpeg";
+  return extension == "png" || extension == "jpg" || extension == "jpeg" || extension == "tif" ||
+         extension == "tiff";
 }
 
 std::string joined(const std::string& folder, const std::string& name) {
@@ -60,7 +61,7 @@ void add_folder(const std::string& folder, InputList& list) {
       ++images;
     }
   }
-  if (images == 0) list.files.push_back({folder, "the folder holds no PNG or JPEG files"});
+  if (images == 0) list.files.push_back({folder, "the folder holds no PNG, JPEG or TIFF files"});
   if (subfolders != 0) {
     list.notes.push_back(folder + ": " + std::to_string(subfolders) +
                          (subfolders == 1 ? " subfolder" : " subfolders") +

@@ -1,6 +1,6 @@
 #pragma once
-// The images named on the command line. A file is taken as given; a folder gives its PNG and
-// JPEG files, recognised by their content, in name order. Folders are not searched further
+// The images named on the command line. A file is taken as given; a folder gives its PNG, JPEG
+// and TIFF files, recognised by their content, in name order. Folders are not searched further
 // down: their subfolders are only counted, in a note.
 #include <cstdint>
 #include <optional>

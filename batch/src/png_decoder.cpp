@@ -2,12 +2,15 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <utility>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "decode_error.h"
+#include "raw_scan_values.h"
 
 namespace quorvel::batch {
 namespace {
@@ -79,7 +82,73 @@ bool read_png(ReadState& state, bool allow_gray, DecodedImage& image,
   return true;
 }
 
+// The significant bits sBIT gives for the colours a 16-bit image has, or 16 without it.
+unsigned significant_bits(png_structp png, png_infop info, bool colour) {
+  png_color_8p bits = nullptr;
+  if (png_get_sBIT(png, info, &bits) == 0 || bits == nullptr) return 16;
+  const unsigned n = colour ? std::max({bits->red, bits->green, bits->blue}) : bits->gray;
+  if (n == 0 || n > 16) png_error(png, "the sBIT chunk gives an impossible bit count");
+  if (n < 16) png_set_shift(png, bits);
+  return n;
+}
+
+// As read_png: libpng's errors jump back here, and the buffers are owned outside.
+bool read_png_16_bit(ReadState& state, Gray16Image& image, std::vector<uint16_t>& samples,
+                     std::vector<png_bytep>& rows) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &state, read_bytes);
+  png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+  png_read_info(png, info);
+  if (png_get_bit_depth(png, info) != 16) png_error(png, "not a 16-bit image");
+  const png_byte color_type = png_get_color_type(png, info);
+  const bool colour = (color_type & PNG_COLOR_MASK_COLOR) != 0;
+  image.ceiling = (1u << significant_bits(png, info, colour)) - 1;
+  if ((color_type & PNG_COLOR_MASK_ALPHA) != 0) png_set_strip_alpha(png);
+  png_set_swap(png);  // the file's big-endian samples to this machine's order
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  image.width = png_get_image_width(png, info);
+  image.height = png_get_image_height(png, info);
+  const unsigned channels = colour ? 3 : 1;
+  const uint64_t row_samples = uint64_t{image.width} * channels;
+  if (png_get_rowbytes(png, info) != row_samples * 2) png_error(png, "unexpected row size");
+  samples.resize(row_samples * image.height);
+  rows.resize(image.height);
+  for (uint32_t y = 0; y < image.height; ++y)
+    rows[y] = reinterpret_cast<png_bytep>(samples.data() + row_samples * y);
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
 }  // namespace
+
+Gray16Image decode_png_16_bit(std::span<const uint8_t> bytes) {
+  ReadState state{bytes};
+  Gray16Image image;
+  std::vector<uint16_t> samples;
+  std::vector<png_bytep> rows;
+  if (!read_png_16_bit(state, image, samples, rows)) {
+    throw DecodeError(std::string("the PNG file cannot be decoded: ") +
+                      (state.message[0] != '\0' ? state.message : "out of memory"));
+  }
+  if (samples.size() == uint64_t{image.width} * image.height) {
+    image.pixels = std::move(samples);
+    return image;
+  }
+  image.pixels.resize(uint64_t{image.width} * image.height);
+  for (size_t i = 0; i < image.pixels.size(); ++i)
+    image.pixels[i] = luma16(samples[3 * i], samples[3 * i + 1], samples[3 * i + 2]);
+  return image;
+}
 
 DecodedImage decode_png(std::span<const uint8_t> bytes, bool allow_gray) {
   ReadState state{bytes};

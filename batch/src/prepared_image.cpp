@@ -1,14 +1,29 @@
 #include "prepared_image.h"
 
+#include <utility>
+
+#include "display_window.h"
 #include "downscale.h"
 #include "image_decoding.h"
 #include "workspace_gray.h"
 
 namespace quorvel::batch {
 
-PreparedImage prepare_image(std::span<const uint8_t> file_bytes) {
+PreparedImage prepare_image(std::span<const uint8_t> file_bytes, uint32_t page) {
   PreparedImage prepared;
-  prepared.decoded = decode_image(file_bytes);
+  DecodedFile file = decode_file(file_bytes, page);
+  prepared.pages = file.pages;
+  if (file.raw) {
+    // Measured as recorded, not scaled: a scaled raw scan would no longer be in its own units.
+    prepared.raw = std::move(file.raw);
+    prepared.original_width = prepared.raw->width;
+    prepared.original_height = prepared.raw->height;
+    prepared.decoded =
+        display_rendering(*prepared.raw, automatic_display_window(*prepared.raw));
+    prepared.polarity = border_band_polarity(*prepared.raw);
+    return prepared;
+  }
+  prepared.decoded = std::move(file.image);
   prepared.original_width = prepared.decoded.width;
   prepared.original_height = prepared.decoded.height;
   if (const auto size = downscaled_size(prepared.decoded.width, prepared.decoded.height)) {

@@ -54,14 +54,18 @@ GrayImage workspace_luma(const DecodedImage& image) {
   return gray;
 }
 
-Polarity border_band_polarity(const GrayImage& gray) {
+namespace {
+
+template <class Image>
+Polarity border_band_polarity_of(const Image& gray) {
   const uint32_t width = gray.width;
   const uint32_t height = gray.height;
   const uint32_t band = static_cast<uint32_t>(std::floor(0.1 * std::min(width, height)));
-  // Sums of up to 2^32 values of 255 stay exact in 64-bit integers, and in doubles for the means.
+  // Sums of up to 2^32 values of 65535 stay exact in 64-bit integers, and in doubles for the
+  // means (below 2^53).
   uint64_t border_sum = 0, border_count = 0, interior_sum = 0, interior_count = 0;
   for (uint32_t y = 0; y < height; ++y) {
-    const uint8_t* row = gray.pixels.data() + uint64_t{y} * width;
+    const auto* row = gray.pixels.data() + uint64_t{y} * width;
     if (y < band || y >= height - band) {
       for (uint32_t x = 0; x < width; ++x) border_sum += row[x];
       border_count += width;
@@ -81,5 +85,11 @@ Polarity border_band_polarity(const GrayImage& gray) {
       static_cast<double>(interior_sum) / static_cast<double>(interior_count);
   return border_mean > interior_mean ? Polarity::kDarkOnLight : Polarity::kLightOnDark;
 }
+
+}  // namespace
+
+Polarity border_band_polarity(const GrayImage& gray) { return border_band_polarity_of(gray); }
+
+Polarity border_band_polarity(const Gray16Image& gray) { return border_band_polarity_of(gray); }
 
 }  // namespace quorvel::batch

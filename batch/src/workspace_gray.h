@@ -13,5 +13,7 @@ GrayImage workspace_luma(const DecodedImage& image);
 // "dark-on-light" when the mean of the band along the edges (a tenth of the shorter side,
 // rounded down, possibly none) is above the mean inside it; otherwise "light-on-dark".
 Polarity border_band_polarity(const GrayImage& gray);
+// The same rule over a raw scan's values.
+Polarity border_band_polarity(const Gray16Image& gray);
 
 }  // namespace quorvel::batch

@@ -1,0 +1,68 @@
+#include "tiff_pages.h"
+
+#include <unordered_set>
+
+namespace quorvel::batch {
+namespace {
+
+struct Reader {
+  std::span<const uint8_t> bytes;
+  bool little_endian;
+
+  // The unsigned value of `size` bytes at `at`, or none past the end.
+  bool read(uint64_t at, unsigned size, uint64_t& value) const {
+    if (at > bytes.size() || bytes.size() - at < size) return false;
+    value = 0;
+    for (unsigned i = 0; i < size; ++i) {
+      const uint64_t byte = bytes[at + (little_endian ? size - 1 - i : i)];
+      value = value << 8 | byte;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool has_tiff_signature(std::span<const uint8_t> head) {
+  if (head.size() < 4) return false;
+  const bool little = head[0] == 'I' && head[1] == 'I';
+  const bool big = head[0] == 'M' && head[1] == 'M';
+  if (!little && !big) return false;
+  const unsigned version = little ? head[2] | head[3] << 8 : head[2] << 8 | head[3];
+  return version == 42 || version == 43;
+}
+
+std::variant<uint32_t, std::string> count_tiff_pages(std::span<const uint8_t> bytes) {
+  if (!has_tiff_signature(bytes)) return std::string("not a TIFF file");
+  const Reader reader{bytes, bytes[0] == 'I'};
+  uint64_t version = 0;
+  reader.read(2, 2, version);
+  const bool big = version == 43;
+  // Classic TIFF: 2-byte entry count, 12-byte entries, 4-byte offsets; BigTIFF: 8, 20 and 8.
+  const unsigned offset_size = big ? 8 : 4, count_size = big ? 8 : 2, entry_size = big ? 20 : 12;
+  uint64_t offset = 0;
+  if (!reader.read(big ? 8 : 4, offset_size, offset) || offset == 0) {
+    return std::string("the TIFF file has no image directory");
+  }
+  std::unordered_set<uint64_t> visited;
+  uint32_t pages = 0;
+  while (offset != 0) {
+    if (!visited.insert(offset).second) {
+      return std::string("the TIFF file's chain of pages loops back on itself");
+    }
+    uint64_t entries = 0;
+    if (!reader.read(offset, count_size, entries)) {
+      if (pages == 0) return std::string("the TIFF file's first image directory is missing");
+      break;  // a broken link after the first page: the pages before it are still readable
+    }
+    if (++pages > kMaxTiffPages) {
+      return "the TIFF file has more than " + std::to_string(kMaxTiffPages) + " pages";
+    }
+    // An entry count too large for the file ends the chain, as an offset past its end does.
+    if (entries > bytes.size() / entry_size) break;
+    if (!reader.read(offset + count_size + entries * entry_size, offset_size, offset)) break;
+  }
+  return pages;
+}
+
+}  // namespace quorvel::batch
