@@ -14,7 +14,6 @@ import type { PreparedImage } from "../model/image";
 import type { WorkspaceAction } from "../state/actions";
 import type { WorkspaceState } from "../state/workspaceState";
 import { restoringActions } from "./analysisOfWorkspace";
-import { pngDataUrl } from "./pngDataUrl";
 
 export interface AnalysisOpenDeps {
   getState(): WorkspaceState;
@@ -56,9 +55,7 @@ export async function restoreAnalysis(
   const image = await decodedImage(analysis);
   if (!image) return { ok: false, reason: "imageCorrupt", detail: "the PNG does not decode" };
   const request: InstallRequest =
-    "name" in entry
-      ? { name: entry.name, sourceDataUrl: pngDataUrl(analysis.image.png) }
-      : { historyId: entry.historyId };
+    "name" in entry ? { name: entry.name, sourceFile: image.file } : { historyId: entry.historyId };
   // The stored rows are compared with rows measured again, so the gray image comes at once.
   const install = await prepareCompleteInstall(image, request, deps.getEngine());
   if (install.grayImage === null) throw new Error("no gray image");

@@ -1,7 +1,7 @@
 // What an analysis file records of the original file: its name, size and SHA-256, and the size it
 // declares before any down-scaling.
 import { sha256Hex, type SourceFileRecord } from "../../analysis";
-import { dataUrlBytes, imageFileStructure } from "../intake/imageFileStructure";
+import { imageFileStructure } from "../intake/imageFileStructure";
 import { downscaledSize } from "../intake/imageGeometry";
 
 export interface SourceFacts {
@@ -12,15 +12,14 @@ export interface SourceFacts {
 }
 
 /**
- * The facts of a source file kept as a data URI (a history entry). When the file declares no size
- * it can be read from, the installed size stands in for it.
+ * The facts of a source file, from its bytes. When the file declares no size it can be read from,
+ * the installed size stands in for it.
  */
 export async function sourceFacts(
   name: string,
-  dataUrl: string,
+  bytes: Uint8Array,
   installed: { width: number; height: number },
 ): Promise<SourceFacts> {
-  const bytes = dataUrlBytes(dataUrl);
   const declared = imageFileStructure(bytes)?.size ?? installed;
   return {
     source: { name, size: bytes.length, sha256: await sha256Hex(bytes) },

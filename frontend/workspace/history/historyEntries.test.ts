@@ -8,23 +8,35 @@ import {
   thumbnailSize,
 } from "./historyEntries";
 
-const newEntry = (id: string, dataUrl: string, name?: string): NewHistoryEntry => ({
+/** An entry of a file of `type` whose bytes hash to `sha256` (null: unknown). */
+const newEntry = (
+  id: string,
+  sha256: string | null,
+  name?: string,
+  type = "image/png",
+): NewHistoryEntry => ({
   id,
-  dataUrl,
+  file: new Blob([], { type }),
+  sha256,
   thumbUrl: "t",
   width: 10,
   height: 10,
   loadedAt: 0,
   ...(name ? { name } : {}),
 });
-const add = (entries: readonly HistoryEntry[], id: string, dataUrl: string, name?: string) =>
-  addHistoryEntry(entries, newEntry(id, dataUrl, name));
+const add = (
+  entries: readonly HistoryEntry[],
+  id: string,
+  sha256: string | null,
+  name?: string,
+  type?: string,
+) => addHistoryEntry(entries, newEntry(id, sha256, name, type));
 
 describe("history entries", () => {
   it("keeps one entry for a file opened twice, first, with the new id", () => {
-    let list = add([], "1", "data:image/png;base64,AAAA", "a.png");
-    list = add(list, "2", "data:image/png;base64,BBBB", "b.png");
-    list = add(list, "3", "data:image/png;base64,AAAA", "a.png");
+    let list = add([], "1", "aaaa", "a.png");
+    list = add(list, "2", "bbbb", "b.png");
+    list = add(list, "3", "aaaa", "a.png");
     expect(list.map((e) => [e.id, e.name])).toEqual([
       ["3", "a.png"],
       ["2", "b.png"],
@@ -32,24 +44,30 @@ describe("history entries", () => {
   });
 
   it("tells the same bytes of another type apart", () => {
-    let list = add([], "1", "data:image/png;base64,AAAA");
-    list = add(list, "2", "data:image/jpeg;base64,AAAA");
+    let list = add([], "1", "aaaa", undefined, "image/png");
+    list = add(list, "2", "aaaa", undefined, "image/jpeg");
     expect(list).toHaveLength(2);
+  });
+
+  it("never takes two files whose hashes are unknown for one another", () => {
+    let list = add([], "1", null, "a.png");
+    list = add(list, "2", null, "a.png");
+    expect(list.map((e) => e.id)).toEqual(["2", "1"]);
   });
 
   it("pushes the oldest out with a sixth different file", () => {
     let list: HistoryEntry[] = [];
-    for (let i = 1; i <= 6; i++) list = add(list, String(i), `data:${i}`);
+    for (let i = 1; i <= 6; i++) list = add(list, String(i), `hash${i}`);
     expect(list.map((e) => e.id)).toEqual(["6", "5", "4", "3", "2"]);
   });
 
   it("names an unnamed entry after the count before it", () => {
-    const list = add(add([], "1", "data:1", "scan.png"), "2", "data:2");
+    const list = add(add([], "1", "hash1", "scan.png"), "2", "hash2");
     expect(list[0]!.name).toBe("image-2");
   });
 
   it("removes by id", () => {
-    const list = add(add([], "1", "data:1"), "2", "data:2");
+    const list = add(add([], "1", "hash1"), "2", "hash2");
     expect(removeHistoryEntry(list, "1").map((e) => e.id)).toEqual(["2"]);
   });
 

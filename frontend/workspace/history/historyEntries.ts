@@ -1,6 +1,6 @@
 // The image history: the last five source files opened in this run, newest first.
-// A file opened again is recognised by identical content and type (its data URI) and moves to
-// the front as a new entry.
+// A file opened again is recognised by identical content (its SHA-256) and type and moves to the
+// front as a new entry.
 import { downscaledSize, type Size } from "../intake/imageGeometry";
 import type { HistoryEntry, NewHistoryEntry } from "../model/imageHistory";
 
@@ -14,7 +14,12 @@ export function addHistoryEntry(
   entry: NewHistoryEntry,
 ): HistoryEntry[] {
   const named: HistoryEntry = { ...entry, name: entry.name ?? `image-${entries.length + 1}` };
-  return [named, ...entries.filter((old) => old.dataUrl !== entry.dataUrl)].slice(0, HISTORY_LIMIT);
+  return [named, ...entries.filter((old) => !sameFile(old, entry))].slice(0, HISTORY_LIMIT);
+}
+
+/** Whether two entries hold the same bytes of the same type; unknown without their hashes. */
+function sameFile(a: NewHistoryEntry, b: NewHistoryEntry): boolean {
+  return a.sha256 !== null && a.sha256 === b.sha256 && a.file.type === b.file.type;
 }
 
 export function removeHistoryEntry(entries: readonly HistoryEntry[], id: string): HistoryEntry[] {

@@ -28,11 +28,3 @@ function steppedDown(image: PreparedImage): CanvasImageSource {
   surface.context.drawImage(image.source, 0, 0, size.width, size.height);
   return surface.canvas;
 }
-
-/** The image's own encoded form, for an install that came without a source file. */
-export function encodeAsDataUrl(image: PreparedImage): string {
-  const surface = createSurface(image.width, image.height);
-  if (!surface) return "";
-  surface.context.drawImage(image.source, 0, 0);
-  return surface.canvas.toDataURL("image/png");
-}

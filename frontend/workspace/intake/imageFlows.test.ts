@@ -7,6 +7,7 @@ import {
   workspaceReducer,
   type WorkspaceState,
 } from "../state/workspaceState";
+import { historySource } from "../history/historySource";
 import { createImageFlows, type ImagePipeline } from "./imageFlows";
 import { downscaledSize, rotatedSize } from "./imageGeometry";
 import { deferred } from "../../test/deferred";
@@ -21,18 +22,14 @@ const roi: Roi = { id: 1, cx: 5, cy: 5, radius: 3, type: "sample" };
 /** Sizes follow the real geometry; installs are made as the real install makes them, without pixels. */
 function fakePipeline(overrides: Partial<ImagePipeline> = {}): ImagePipeline {
   let clock = 0;
-  const readFile = async (file: Blob) =>
-    `data:${(file as File).type};base64,${(file as File).name}`;
-  const decode = async (dataUrl: string) => {
-    if (dataUrl.includes("broken")) throw new Error("decode failed");
-    const [w, h] = dataUrl.includes("large") ? [6000, 3000] : [1000, 800];
-    return picture(w, h, dataUrl);
-  };
   const pipeline: ImagePipeline = {
-    readFile,
-    decode,
-    // A chosen file decodes as its data URI does, by whichever `decode` the test gave.
-    decodeFile: async (file) => pipeline.decode(await readFile(file)),
+    // A file decodes by its name: a "broken" one fails, a "large" one is 6000 × 3000.
+    decodeFile: async (chosen) => {
+      const { name } = chosen as File;
+      if (name.includes("broken")) throw new Error("decode failed");
+      const [w, h] = name.includes("large") ? [6000, 3000] : [1000, 800];
+      return picture(w, h, name);
+    },
     rotate: async (image, angle) => {
       const size = rotatedSize(image.width, image.height, angle);
       return picture(size.width, size.height, `rotated ${angle}`);
@@ -53,7 +50,10 @@ function fakePipeline(overrides: Partial<ImagePipeline> = {}): ImagePipeline {
           ...(request.historyId ? { historyId: request.historyId } : {}),
           historyEntry: {
             id: `id${clock}`,
-            dataUrl: request.sourceDataUrl ?? "",
+            // The file kept and hashed as the real install keeps it.
+            ...(request.sourceFile
+              ? await historySource(installed, request.sourceFile)
+              : { file: new Blob(), sha256: null }),
             thumbUrl: "",
             width: installed.width,
             height: installed.height,
@@ -86,7 +86,8 @@ function workspace(pipeline = fakePipeline()) {
   };
 }
 
-const file = (name: string, type = "image/png") => ({ name, type, size: 1 }) as File;
+/** A file whose bytes are its name. */
+const file = (name: string, type = "image/png") => new File([name], name, { type });
 
 let log: ReturnType<typeof vi.spyOn>;
 beforeEach(() => {
@@ -205,16 +206,34 @@ describe("history", () => {
     expect(ws.state.rois.list.current).toEqual([]);
   });
 
-  it("does nothing for the current entry and drops an entry that no longer decodes", async () => {
+  it("does nothing for the current entry", async () => {
     const ws = workspace();
     await ws.flows.openFile(file("a.png"));
-    const current = ws.state.history.entries[0]!;
     const before = ws.state;
-    await ws.flows.reopenHistoryEntry(current);
+    await ws.flows.reopenHistoryEntry(ws.state.history.entries[0]!);
     expect(ws.state).toBe(before);
+  });
+
+  it("keeps the chosen file itself, and one entry for the same bytes opened again", async () => {
+    const ws = workspace();
+    await ws.flows.openFile(file("a.png"));
+    await ws.flows.openFile(file("b.png"));
+    const again = file("a.png");
+    await ws.flows.openFile(again);
+    expect(ws.state.history.entries.map((e) => e.name)).toEqual(["a.png", "b.png"]);
+    expect(ws.state.history.entries[0]!.file).toBe(again);
+  });
+
+  it.each([
+    ["no longer decodes", { name: "broken.png", file: file("broken.png"), sha256: null }],
+    ["changed on disk since it was opened", { file: new File(["changed"], "a.png") }],
+  ])("drops an entry whose file %s, and leaves the image shown", async (_, change) => {
+    const ws = workspace();
+    await ws.flows.openFile(file("a.png"));
+    const opened = ws.state.history.entries[0]!;
     await ws.flows.openFile(file("b.png"));
     const image = ws.state.image.current;
-    await ws.flows.reopenHistoryEntry({ ...current, dataUrl: "data:broken" });
+    await ws.flows.reopenHistoryEntry({ ...opened, ...change });
     expect(ws.state.history.entries.map((e) => e.name)).toEqual(["b.png"]);
     expect(ws.state.image.current).toBe(image);
   });
@@ -257,7 +276,7 @@ describe("rotation", () => {
   });
 
   it("a 45° turn of 4096×3000 is down-scaled from 5018×5018 to 4096×4096", async () => {
-    const ws = workspace(fakePipeline({ decode: async () => picture(4096, 3000) }));
+    const ws = workspace(fakePipeline({ decodeFile: async () => picture(4096, 3000) }));
     await ws.flows.openFile(file("a.png"));
     await ws.flows.applyRotation(45);
     expect([ws.state.image.current?.width, ws.state.image.current?.height]).toEqual([4096, 4096]);

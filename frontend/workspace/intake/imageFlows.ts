@@ -4,6 +4,7 @@
 // file refused before decoding (not PNG or JPEG, too many pixels) is also told to the user.
 import type { EngineFacade } from "../../engine-facade/facade";
 import type { GrayImage, Polarity } from "../../engine-facade/types";
+import { keptFile } from "../history/historySource";
 import type { CropRect, PreparedImage } from "../model/image";
 import type { HistoryEntry } from "../model/imageHistory";
 import type { ImageInstalled, WorkspaceAction } from "../state/actions";
@@ -11,16 +12,14 @@ import type { WorkspaceState } from "../state/workspaceState";
 import { timedAsync } from "../timing";
 import { normaliseAngle } from "./angles";
 import { cropImage } from "./cropImage";
-import { decodeDataUrl, decodeImageFile, readFileAsDataUrl } from "./decodeImage";
+import { decodeImageFile } from "./decodeImage";
 import { ImageRefusedError, type DecodeRefusal } from "./imageFileStructure";
 import { grayImageOf, prepareInstall, type InstallRequest } from "./installImage";
 import { rotateImage } from "./rotateImage";
 
 /** The platform steps the actions are made of; replaceable in tests. */
 export interface ImagePipeline {
-  readFile(file: Blob): Promise<string>;
-  decode(dataUrl: string): Promise<PreparedImage>;
-  /** `decode` of a file as it was chosen, without its data URI. */
+  /** Decodes a file as it was chosen, dropped or kept by the history. */
   decodeFile(file: Blob): Promise<PreparedImage>;
   rotate(image: PreparedImage, angle: number): Promise<PreparedImage>;
   crop(image: PreparedImage, rect: CropRect): Promise<PreparedImage>;
@@ -32,8 +31,6 @@ export interface ImagePipeline {
 /** The browser's steps; the gray image is made by the engine worker while there is one. */
 export function createBrowserPipeline(getEngine: () => EngineFacade | null): ImagePipeline {
   return {
-    readFile: readFileAsDataUrl,
-    decode: decodeDataUrl,
     decodeFile: decodeImageFile,
     rotate: rotateImage,
     crop: cropImage,
@@ -81,13 +78,10 @@ export function createImageFlows(
     async openFile(file) {
       try {
         // Decoding and down-scaling until the image shows; then its gray image and polarity.
-        // The data URI the history keeps is read meanwhile.
+        // The history keeps the file itself.
         const install = await timedAsync("install", async () => {
-          const [image, dataUrl] = await Promise.all([
-            pipeline.decodeFile(file),
-            pipeline.readFile(file),
-          ]);
-          return pipeline.prepareInstall(image, { name: file.name, sourceDataUrl: dataUrl });
+          const image = await pipeline.decodeFile(file);
+          return pipeline.prepareInstall(image, { name: file.name, sourceFile: file });
         });
         dispatch(install);
         await completeGray(install);
@@ -101,7 +95,7 @@ export function createImageFlows(
     async reopenHistoryEntry(entry) {
       if (getState().history.currentId === entry.id) return;
       try {
-        const image = await pipeline.decode(entry.dataUrl);
+        const image = await pipeline.decodeFile(await keptFile(entry));
         const install = await pipeline.prepareInstall(image, {
           name: entry.name,
           historyId: entry.id,

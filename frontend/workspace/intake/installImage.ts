@@ -8,10 +8,11 @@
 // free; the worker keeps the gray image for the quantifications that follow. Without the
 // worker (not started yet, failed, unable to read images) they are made here.
 import type { EngineFacade } from "../../engine-facade/facade";
-import type { GrayImage, Polarity } from "../../engine-facade/types";
+import type { AnyGrayImage, Polarity } from "../../engine-facade/types";
 import { borderBandPolarity, workspaceLuma } from "../../engine-worker/grayscale";
 import { makeHistoryId } from "../history/historyEntries";
-import { encodeAsDataUrl, makeThumbnail } from "../history/thumbnail";
+import { historySource } from "../history/historySource";
+import { makeThumbnail } from "../history/thumbnail";
 import type { PreparedImage } from "../model/image";
 import type { ImageInstalled, InstallOptions } from "../state/actions";
 import { downscaleIfNeeded } from "./downscale";
@@ -20,8 +21,8 @@ import { readRgba } from "./readRgba";
 export interface InstallRequest {
   /** File name for a new history entry. */
   name?: string;
-  /** The file as read, as a data URI. */
-  sourceDataUrl?: string;
+  /** The file the image was decoded from, which a new history entry keeps. */
+  sourceFile?: Blob;
   historyId?: string;
   skipHistory?: boolean;
   preserveOriginal?: boolean;
@@ -43,6 +44,7 @@ export async function prepareInstall(
   };
   const install = { type: "imageInstalled", image, grayImage: null, polarity: null } as const;
   if (!options.skipHistory && request.historyId === undefined) {
+    const source = await historySource(image, request.sourceFile);
     const now = Date.now();
     return {
       ...install,
@@ -50,7 +52,7 @@ export async function prepareInstall(
         ...options,
         historyEntry: {
           id: makeHistoryId(now),
-          dataUrl: request.sourceDataUrl ?? encodeAsDataUrl(image),
+          ...source,
           thumbUrl: makeThumbnail(image),
           width: image.width,
           height: image.height,
@@ -73,11 +75,21 @@ export async function prepareCompleteInstall(
   return { ...install, ...(await grayImageOf(install.image, engine)) };
 }
 
-/** The workspace gray image of the image's RGBA pixels and its border-band polarity. */
+/**
+ * The gray image measured and its border-band polarity: a raw scan's own 16-bit values (never
+ * its display rendering), else the workspace gray image of the image's RGBA pixels.
+ */
 export async function grayImageOf(
   image: PreparedImage,
   engine: EngineFacade | null,
-): Promise<{ grayImage: GrayImage; polarity: Polarity }> {
+): Promise<{ grayImage: AnyGrayImage; polarity: Polarity }> {
+  if (image.raw) {
+    const { gray } = image.raw;
+    // Measured at another size, every ROI would land on other pixels.
+    if (gray.width !== image.width || gray.height !== image.height)
+      throw new Error("the raw scan's values are not the size of the image shown");
+    return { grayImage: gray, polarity: borderBandPolarity(gray) };
+  }
   if (engine) {
     try {
       // The encoded file when there is one: handing it over costs nothing, and the worker

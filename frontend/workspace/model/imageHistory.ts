@@ -4,8 +4,17 @@ export interface HistoryEntry {
   readonly id: string;
   /** The file name; "image-N" when the install gave none. */
   readonly name: string;
-  /** The source file as read, as a data URI with its MIME type. Reopening decodes it. */
-  readonly dataUrl: string;
+  /**
+   * The source file as read, with its MIME type; for an image that came without one, its PNG.
+   * Reopening decodes it. Kept as the file itself: the image shown holds the same file, so an
+   * entry costs no copy of it.
+   */
+  readonly file: Blob;
+  /**
+   * The SHA-256 of the file's bytes (lower-case hex), by which a file opened again is known;
+   * null where the platform offers no SHA-256 (a page served over plain HTTP).
+   */
+  readonly sha256: string | null;
   /** A JPEG data URI of at most 96 px on the longer side. */
   readonly thumbUrl: string;
   /** Size of the installed image, after down-scaling. */

@@ -12,7 +12,15 @@ const install = (width: number, height: number, options: InstallOptions): Worksp
   options,
 });
 const opened = install(200, 100, {
-  historyEntry: { id: "a", dataUrl: "", thumbUrl: "", width: 200, height: 100, loadedAt: 1 },
+  historyEntry: {
+    id: "a",
+    file: new Blob(),
+    sha256: null,
+    thumbUrl: "",
+    width: 200,
+    height: 100,
+    loadedAt: 1,
+  },
 });
 const turned = (angle: number): WorkspaceAction[] => [
   install(100, 200, { skipHistory: true, preserveOriginal: true }),

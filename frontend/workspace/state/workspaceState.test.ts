@@ -30,9 +30,11 @@ const gray = (width: number, height: number): GrayImage => ({
   height,
   data: new Uint8Array(width * height),
 });
-const entry = (id: string, dataUrl: string, name?: string): NewHistoryEntry => ({
+/** An entry of a file whose content is `content` (its hash stands for it here). */
+const entry = (id: string, content: string, name?: string): NewHistoryEntry => ({
   id,
-  dataUrl,
+  file: new Blob([content], { type: "image/png" }),
+  sha256: content,
   thumbUrl: "data:image/jpeg;base64,",
   width: 4,
   height: 3,
