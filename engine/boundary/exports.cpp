@@ -60,12 +60,13 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "16-bit pixels travel l
 
 // The pixels of a checked argument. Blocks from tw_op_alloc are aligned for 16-bit values; a
 // pointer into the middle of one may not be, and is read from an aligned copy (one more
-// image of working memory; !ok() when it cannot be had).
+// image of working memory; !ok() when it cannot be had). So is an image that the operation's
+// output would overwrite while it is still being read (`aside`).
 template <typename Pixel>
 class Pixels {
  public:
-  explicit Pixels(const GrayArg<Pixel>& arg)
-      : copy_(arg.pointer % alignof(Pixel) != 0 ? arg.count() : 0) {
+  explicit Pixels(const GrayArg<Pixel>& arg, bool aside = false)
+      : copy_(aside || arg.pointer % alignof(Pixel) != 0 ? arg.count() : 0) {
     if (copy_.size() == 0) {
       data_ = reinterpret_cast<const Pixel*>(at(arg.pointer));
     } else if (copy_.ok()) {
@@ -465,8 +466,6 @@ uint64_t surface_bytes(uint32_t width, uint32_t height) {
   return uint64_t{sizeof(float)} * pixels(width, height);
 }
 
-// Computed aside and copied at the end, so that a call that runs out of working memory
-// writes nothing.
 bool surface_of(const uint8_t* values, const GrayArg<uint8_t>& gray, uint32_t radius, bool invert,
                 float* surface) {
   return rolling_ball_surface(values, gray.width, gray.height, radius, invert, surface);
@@ -478,6 +477,11 @@ bool surface_of(const uint16_t* values, const GrayArg<uint16_t>& gray, uint32_t 
                               surface);
 }
 
+// The surface is built in out itself: the kernel takes all its working memory (a few rows
+// and columns) before it writes, so a call that cannot have it still writes nothing. Only an
+// out that overlaps the image (the image is then read from a copy, a quarter or half of the
+// answer's size) or that is not aligned for binary32 (built aside and copied, one more plane)
+// costs more.
 template <typename Pixel>
 TW_BODY int64_t surface_body(const GrayArg<Pixel>& gray, uint32_t radius, uint32_t polarity,
                              uint32_t out, uint32_t out_capacity) {
@@ -485,12 +489,14 @@ TW_BODY int64_t surface_body(const GrayArg<Pixel>& gray, uint32_t radius, uint32
   if (out == 0 || count == 0 || !gray.ok()) return 0;
   const uint64_t answer_bytes = surface_bytes(gray.width, gray.height);
   if (answer_bytes > out_capacity || !block_ok(out, answer_bytes)) return 0;
-  const Pixels<Pixel> values(gray);
-  WorkBuffer<float> surface(count);
-  if (!values.ok() || !surface.ok()) return kCallFailed;
+  const bool overlaps = blocks_overlap(gray.pointer, gray.length, out, answer_bytes);
+  const Pixels<Pixel> values(gray, overlaps);
+  WorkBuffer<float> aside(out % alignof(float) != 0 ? count : 0);
+  if (!values.ok() || (aside.size() != 0 && !aside.ok())) return kCallFailed;
   const bool invert = wire::polarity_from_code(polarity) == Polarity::kDarkOnLight;
-  if (!surface_of(values.data(), gray, radius, invert, surface.data())) return kCallFailed;
-  __builtin_memcpy(at(out), surface.data(), answer_bytes);
+  float* surface = aside.size() != 0 ? aside.data() : reinterpret_cast<float*>(at(out));
+  if (!surface_of(values.data(), gray, radius, invert, surface)) return kCallFailed;
+  if (aside.size() != 0) __builtin_memcpy(at(out), aside.data(), answer_bytes);
   return static_cast<int64_t>(answer_bytes);
 }
 

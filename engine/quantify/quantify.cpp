@@ -34,6 +34,19 @@ struct DiscTotals {
   Real surface_sum = 0;
 };
 
+// Where the rolling-ball surface under a pixel lies: a whole surface (`columns` null), or a
+// plane holding only the columns the ROIs reach (rolling_ball.h, SurfaceColumns). A disc's
+// run of pixels lies within one run of the plane's columns.
+struct SurfaceView {
+  const float* values;
+  uint64_t stride;
+  const SurfaceColumns* columns;
+
+  const float* at(uint64_t y, uint32_t x) const {
+    return values + y * stride + (columns == nullptr ? x : columns->index(x));
+  }
+};
+
 // `ceiling` is the instrument's largest value: 255 for bytes.
 template <typename Pixel>
 struct Image {
@@ -55,7 +68,7 @@ uint64_t saturated_pixels(const Pixel* values, uint64_t length, Polarity polarit
 // to bottom, each row's run left to right.
 template <typename Pixel, typename Real = typename Depth<Pixel>::Real>
 DiscTotals<Real> measure_disc(const Image<Pixel>& image, const RoiSpec& roi, Polarity polarity,
-                              const float* surface) {
+                              const SurfaceView* surface) {
   DiscTotals<Real> totals;
   if (!image.has_pixels()) return totals;
   const RoiShape shape(roi.radius);
@@ -69,7 +82,7 @@ DiscTotals<Real> measure_disc(const Image<Pixel>& image, const RoiSpec& roi, Pol
     totals.sum += sum_of_pixels(values, length);
     totals.saturated += saturated_pixels(values, length, polarity, image.ceiling);
     if (surface == nullptr) return;
-    const float* under = surface + y * image.width + run.first;
+    const float* under = surface->at(y, run.first);
     for (uint64_t i = 0; i < length; ++i) totals.surface_sum += under[i];
   });
   return totals;
@@ -218,7 +231,7 @@ float log10_rounded(double x) { return log10_to_binary32(x); }
 
 template <typename Pixel, typename Real = typename Depth<Pixel>::Real>
 RoiMeasurement measure(const Image<Pixel>& image, const RoiSpec& roi, const QuantOptions& options,
-                       const float* surface) {
+                       const SurfaceView* surface) {
   const DiscTotals<Real> disc = measure_disc(image, roi, options.polarity, surface);
   const Real n = static_cast<Real>(disc.pixels);
   const Real s = static_cast<Real>(disc.sum);
@@ -257,14 +270,15 @@ RoiMeasurement measure(const Image<Pixel>& image, const RoiSpec& roi, const Quan
 }
 
 bool surface_part(const Image<uint8_t>& image, uint32_t radius, bool invert,
-                  const SurfacePart& part, float* surface) {
-  return rolling_ball_surface(image.gray, image.width, image.height, radius, invert, part, surface);
+                  const SurfacePart& part, const SurfaceColumns& columns, float* plane) {
+  return rolling_ball_surface(image.gray, image.width, image.height, radius, invert, part, columns,
+                              plane);
 }
 
 bool surface_part(const Image<uint16_t>& image, uint32_t radius, bool invert,
-                  const SurfacePart& part, float* surface) {
+                  const SurfacePart& part, const SurfaceColumns& columns, float* plane) {
   return rolling_ball_surface(image.gray, image.width, image.height, image.ceiling, radius, invert,
-                              part, surface);
+                              part, columns, plane);
 }
 
 // The rows and columns the ROI discs can reach, as sorted spans that do not touch: the part
@@ -318,7 +332,7 @@ class DiscFootprint {
 // corrected values as written.
 template <typename Pixel, typename Real = typename Depth<Pixel>::Real>
 void measure_all(const Image<Pixel>& image, const RoiSpec* rois, uint64_t count,
-                 const QuantOptions& options, const float* surface, RoiMeasurement* results) {
+                 const QuantOptions& options, const SurfaceView* surface, RoiMeasurement* results) {
   float strongest = 0.0f;  // Cmax
   for (uint64_t i = 0; i < count; ++i) {
     results[i] = measure(image, rois[i], options, surface);
@@ -332,24 +346,34 @@ void measure_all(const Image<Pixel>& image, const RoiSpec* rois, uint64_t count,
   }
 }
 
-// The surface is built once for all ROIs, and only where some ROI's disc can read it.
+// The surface is built once for all ROIs, and only where some ROI's disc can read it: its
+// plane holds the columns the discs reach (and their neighbours) in every row, not the whole
+// image.
 template <typename Pixel>
 bool measure_computing_surface(const Image<Pixel>& image, const RoiSpec* rois, uint64_t count,
                                const QuantOptions& options, RoiMeasurement* results) {
   if (count == 0) return true;
   const bool rolling = options.background_method == BackgroundMethod::kRollingBall;
+  if (!rolling || !image.has_pixels()) {
+    measure_all(image, rois, count, options, nullptr, results);
+    return true;
+  }
   const uint32_t width = image.width, height = image.height;
-  WorkBuffer<float> surface(rolling && image.has_pixels() ? uint64_t{width} * height : 0);
-  if (rolling && image.has_pixels()) {
-    DiscFootprint footprint(width, height, rois, count);
-    if (!surface.ok() || !footprint.ok()) return false;
+  const DiscFootprint footprint(width, height, rois, count);
+  if (!footprint.ok()) return false;
+  const SurfaceColumns columns(footprint.part(), width);
+  if (!columns.ok()) return false;
+  // No disc reaches a pixel: no surface value is read.
+  WorkBuffer<float> plane(footprint.empty() ? 0 : uint64_t{height} * columns.count());
+  if (!footprint.empty()) {
     const bool invert = options.polarity == Polarity::kDarkOnLight;
-    if (!footprint.empty() && !surface_part(image, options.rolling_ball_radius, invert,
-                                            footprint.part(), surface.data())) {
+    if (!plane.ok() || !surface_part(image, options.rolling_ball_radius, invert, footprint.part(),
+                                     columns, plane.data())) {
       return false;
     }
   }
-  measure_all(image, rois, count, options, surface.ok() ? surface.data() : nullptr, results);
+  const SurfaceView view{plane.ok() ? plane.data() : nullptr, columns.count(), &columns};
+  measure_all(image, rois, count, options, &view, results);
   return true;
 }
 
@@ -365,7 +389,8 @@ void quantify_rois_on_surface(const uint8_t* gray, uint32_t width, uint32_t heig
                               const RoiSpec* rois, uint64_t count, const QuantOptions& options,
                               const float* surface, RoiMeasurement* results) {
   const Image<uint8_t> image{gray, width, height, 255};
-  measure_all(image, rois, count, options, image.has_pixels() ? surface : nullptr, results);
+  const SurfaceView view{surface, width, nullptr};
+  measure_all(image, rois, count, options, image.has_pixels() ? &view : nullptr, results);
 }
 
 bool quantify_rois(const uint16_t* gray, uint32_t width, uint32_t height, uint32_t ceiling,
@@ -380,7 +405,8 @@ void quantify_rois_on_surface(const uint16_t* gray, uint32_t width, uint32_t hei
                               const QuantOptions& options, const float* surface,
                               RoiMeasurement* results) {
   const Image<uint16_t> image{gray, width, height, ceiling};
-  measure_all(image, rois, count, options, image.has_pixels() ? surface : nullptr, results);
+  const SurfaceView view{surface, width, nullptr};
+  measure_all(image, rois, count, options, image.has_pixels() ? &view : nullptr, results);
 }
 
 }  // namespace tw

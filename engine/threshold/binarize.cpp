@@ -24,36 +24,39 @@ uint64_t bytes_below(uint64_t x, uint64_t y) {
 }
 
 // Each pixel against the truncated mean m of the (2r + 1)² window around it, cut off at
-// the image edges, from an integral image of 64-bit sums. The tests v < m − C and
-// v > m + C are made without dividing: for whole numbers k ≥ 1, k ≤ sum div area exactly
-// when k × area ≤ sum, and k > sum div area exactly when k × area > sum.
+// the image edges, from 64-bit sums. The tests v < m − C and v > m + C are made without
+// dividing: for whole numbers k ≥ 1, k ≤ sum div area exactly when k × area ≤ sum, and
+// k > sum div area exactly when k × area > sum.
+//
+// The sums are those of an integral image S, but only the band of it the window needs is
+// ever held: columns[x] = S[y1][x] − S[y0][x], the window's rows summed per column boundary,
+// is kept up to date as the window moves down, a row's prefix sums added as it enters and
+// taken away as it leaves. Whole numbers, so the sums are exactly the integral image's. The
+// rows that leave may already be overwritten (the mask may be the smoothed image itself), so
+// the rows inside the window are kept in a ring of 2r + 2 rows.
 bool binarize_adaptive(const uint8_t* smoothed, uint32_t width, uint32_t height, float sensitivity,
                        Polarity polarity, uint8_t* mask) {
+  if (width == 0 || height == 0) return true;
   const uint64_t stride = uint64_t{width} + 1;
-  WorkBuffer<uint64_t> integral(stride * (uint64_t{height} + 1));
+  const uint32_t r = adaptive_radius(width, height);
+  const uint64_t ring_rows = 2 * uint64_t{r} + 2 < height ? 2 * uint64_t{r} + 2 : height;
+  WorkBuffer<uint8_t> ring(ring_rows * width);
   WorkBuffer<uint64_t> column_sums(stride);
-  if (!integral.ok() || !column_sums.ok()) return false;
-  // Rows of the integral image are added as the window first needs them, so that the
-  // newest rows are still in the cache when they are read.
-  uint64_t* sums = integral.data();
-  for (uint64_t x = 0; x < stride; ++x) sums[x] = 0;
-  uint32_t rows_summed = 0;  // S rows 0 … rows_summed are complete
-  auto sum_rows_up_to = [&](uint32_t last) {
-    for (; rows_summed < last; ++rows_summed) {
-      const uint8_t* row = smoothed + uint64_t{rows_summed} * width;
-      uint64_t* above = sums + uint64_t{rows_summed} * stride;
-      uint64_t* current = above + stride;
-      uint64_t row_sum = 0;
-      current[0] = 0;
-      for (uint32_t x = 0; x < width; ++x) {
-        row_sum += row[x];
-        current[x + 1] = above[x + 1] + row_sum;
-      }
+  if (!ring.ok() || !column_sums.ok()) return false;
+  uint64_t* columns = column_sums.data();
+  for (uint64_t x = 0; x < stride; ++x) columns[x] = 0;
+  auto ring_row = [&](uint32_t y) { return ring.data() + (y % ring_rows) * width; };
+  // Adds a row's prefix sums to the window's, or takes them away.
+  auto add_row = [&](const uint8_t* row, bool add) {
+    uint64_t row_sum = 0;
+    for (uint32_t x = 0; x < width; ++x) {
+      row_sum += row[x];
+      columns[x + 1] = add ? columns[x + 1] + row_sum : columns[x + 1] - row_sum;
     }
   };
+  uint32_t window_first = 0, window_end = 0;  // rows window_first … window_end − 1 are summed
 
   const int32_t constant = adaptive_constant(sensitivity);
-  const uint32_t r = adaptive_radius(width, height);
   const bool dark = polarity == Polarity::kDarkOnLight;
   // k = v + C + 1 (dark-on-light) or v − C (light-on-dark); the pixel is foreground when
   // k × area ≤ sum, or when k > 0 and k × area > sum.
@@ -78,15 +81,16 @@ bool binarize_adaptive(const uint8_t* smoothed, uint32_t width, uint32_t height,
   // Columns whose window reaches neither side of the image.
   const uint32_t inner_first = r < width ? r : width;
   const uint32_t inner_end = width > 2 * uint64_t{r} + 1 ? width - r - 1 : inner_first;
-  uint64_t* columns = column_sums.data();
   for (uint32_t y = 0; y < height; ++y) {
     const uint32_t y0 = y > r ? y - r : 0;
     const uint32_t y1 = height - y > r + 1 ? y + r + 1 : height;
-    sum_rows_up_to(y1);
-    const uint64_t* top = sums + uint64_t{y0} * stride;
-    const uint64_t* bottom = sums + uint64_t{y1} * stride;
-    // The window's rows summed per column boundary: S[y1][x] − S[y0][x].
-    for (uint64_t x = 0; x < stride; ++x) columns[x] = bottom[x] - top[x];
+    // Rows leave before rows enter, so the ring never holds more than 2r + 1 of them.
+    for (; window_first < y0; ++window_first) add_row(ring_row(window_first), false);
+    for (; window_end < y1; ++window_end) {
+      const uint8_t* row = smoothed + uint64_t{window_end} * width;
+      __builtin_memcpy(ring_row(window_end), row, width);
+      add_row(row, true);
+    }
     const uint8_t* row = smoothed + uint64_t{y} * width;
     uint8_t* out = mask + uint64_t{y} * width;
     const uint64_t rows = y1 - y0;
