@@ -5,15 +5,25 @@ import { errorScreenTexts } from "./errorScreenTexts";
 import { experimentTexts } from "./experimentTexts";
 import { exportTexts } from "./exportTexts";
 import { frameTexts } from "./frameTexts";
+import { rawScanTexts } from "./rawScanTexts";
 import type { Language } from "./textTable";
 import { workspaceTexts } from "./workspaceTexts";
 
-export { batchTexts, errorScreenTexts, experimentTexts, exportTexts, frameTexts, workspaceTexts };
+export {
+  batchTexts,
+  errorScreenTexts,
+  experimentTexts,
+  exportTexts,
+  frameTexts,
+  rawScanTexts,
+  workspaceTexts,
+};
 export type { BatchTextKey } from "./batchTexts";
 export type { ErrorScreenTextKey } from "./errorScreenTexts";
 export type { ExperimentTextKey } from "./experimentTexts";
 export type { ExportTextKey } from "./exportTexts";
 export type { FrameTextKey } from "./frameTexts";
+export type { RawScanTextKey } from "./rawScanTexts";
 export type { WorkspaceTextKey } from "./workspaceTexts";
 export { LANGUAGES, type Language, type TextTable } from "./textTable";
 

@@ -6,6 +6,7 @@ import {
   exportTexts,
   frameTexts,
   LANGUAGES,
+  rawScanTexts,
   workspaceTexts,
   type TextTable,
 } from ".";
@@ -17,6 +18,7 @@ const tables: [string, TextTable<string>, number][] = [
   ["experiment", experimentTexts, 105],
   ["error screen", errorScreenTexts, 3],
   ["batch", batchTexts, 31],
+  ["raw scan", rawScanTexts, 23],
 ];
 
 describe.each(tables)("the %s table", (_, table, keyCount) => {

@@ -5,11 +5,11 @@ import type { TextTable } from "./textTable";
 const zhTW = {
   // Image loading and history
   upload: "拖曳影像至此或點擊上傳",
-  uploadHint: "PNG, JPG · 最大 10MB · 分析檔 .quorvel 最大 64MB · 100% 本機運算",
+  uploadHint: "PNG, JPG · 最大 10MB · TIFF 最大 256MB · 分析檔 .quorvel 最大 64MB · 100% 本機運算",
   fileTooLarge: "檔案超過 10MB 上限",
-  invalidFormat: "僅支援 PNG 和 JPG 格式",
+  invalidFormat: "僅支援 PNG、JPG 和 TIFF 格式",
   analysisTooLarge: "分析檔超過 64MB 上限",
-  imageNotPngOrJpeg: "此檔案不是 PNG 或 JPEG 影像，未開啟。",
+  imageNotPngOrJpeg: "此檔案不是 PNG、JPEG 或 TIFF 影像，未開啟。",
   imageDamaged: "此影像檔已損毀，無法正確解碼，未開啟。",
   imageTooLarge: "影像（{size} 像素）過大，未開啟；最多支援 1 億像素（100 百萬像素，寬 × 高）。",
   templatesUnreadable: "無法讀取已保存的模板，原資料已原封不動另存備份；模板清單從空白開始。",
@@ -167,11 +167,12 @@ export type WorkspaceTextKey = keyof typeof zhTW;
 const en: Record<WorkspaceTextKey, string> = {
   // Image loading and history
   upload: "Drop image here or click to upload",
-  uploadHint: "PNG, JPG · Max 10MB · .quorvel analyses up to 64MB · Runs 100% locally",
+  uploadHint:
+    "PNG, JPG · Max 10MB · TIFF up to 256MB · .quorvel analyses up to 64MB · Runs 100% locally",
   fileTooLarge: "File exceeds 10MB limit",
-  invalidFormat: "Only PNG and JPG are supported",
+  invalidFormat: "Only PNG, JPG and TIFF are supported",
   analysisTooLarge: "Analysis file exceeds 64MB limit",
-  imageNotPngOrJpeg: "This file is not a PNG or JPEG image; it was not opened.",
+  imageNotPngOrJpeg: "This file is not a PNG, JPEG or TIFF image; it was not opened.",
   imageDamaged: "This image file is damaged and cannot be decoded correctly; it was not opened.",
   imageTooLarge:
     "This image ({size} pixels) is too large and was not opened; at most 100 megapixels (width × height) are supported.",

@@ -2,7 +2,7 @@
 // Files are tested for size first, then type; a refusal stays on the error line until the next
 // file is tested.
 import { useId, useRef, useState, type DragEvent, type KeyboardEvent } from "react";
-import { useTexts, workspaceTexts } from "../../texts";
+import { rawScanTexts, useTexts, workspaceTexts } from "../../texts";
 import { UploadIllustration } from "./UploadIllustration";
 import { FILE_CHOOSER_ACCEPT, uploadRefusal, type UploadRefusal } from "./uploadChecks";
 import "./intake.css";
@@ -13,6 +13,7 @@ export interface UploadControlProps {
 
 export function UploadControl({ onFile }: UploadControlProps) {
   const t = useTexts(workspaceTexts);
+  const raw = useTexts(rawScanTexts);
   const inputRef = useRef<HTMLInputElement>(null);
   const hintId = useId();
   const errorId = useId();
@@ -71,13 +72,14 @@ export function UploadControl({ onFile }: UploadControlProps) {
       <p className="upload-control__badges" aria-hidden="true">
         <span className="upload-control__badge">PNG</span>
         <span className="upload-control__badge">JPG</span>
+        <span className="upload-control__badge">TIFF</span>
         <span className="upload-control__badge">QUORVEL</span>
       </p>
       <p id={hintId} className="upload-control__hint">
         {t.uploadHint}
       </p>
       <p id={errorId} className="upload-control__error" role="alert">
-        {refusal ? t[refusal] : ""}
+        {refusal === "tiffTooLarge" ? raw.tiffTooLarge : refusal ? t[refusal] : ""}
       </p>
       <input
         ref={inputRef}

@@ -6,6 +6,7 @@ import {
   encodedImageKind,
   imageFileStructure,
 } from "./imageFileStructure";
+import { fixtureFile, pageFields, TIFF_DATA, tiffFile } from "./rawScanFixtures.fixture";
 
 function pngChunk(type: string, data: Uint8Array): Uint8Array {
   const out = new Uint8Array(12 + data.length);
@@ -73,17 +74,17 @@ describe("image file structure", () => {
     [
       "a PNG",
       png(20000, 20000),
-      { kind: "png", size: { width: 20000, height: 20000 }, complete: true },
+      { kind: "png", size: { width: 20000, height: 20000 }, complete: true, bitDepth: 8 },
     ],
     [
       "a PNG without its end",
       png(30, 20).slice(0, -12),
-      { kind: "png", size: { width: 30, height: 20 }, complete: false },
+      { kind: "png", size: { width: 30, height: 20 }, complete: false, bitDepth: 8 },
     ],
     [
       "a PNG cut inside a chunk",
       png(30, 20).slice(0, 40),
-      { kind: "png", size: { width: 30, height: 20 }, complete: false },
+      { kind: "png", size: { width: 30, height: 20 }, complete: false, bitDepth: 8 },
     ],
     [
       "a baseline JPEG",
@@ -182,7 +183,145 @@ describe("image file structure", () => {
     ["a WebP", new TextEncoder().encode("RIFF\x10\x00\x00\x00WEBP"), null],
     ["text", new TextEncoder().encode("hello"), null],
     ["a PNG signature cut short", png(1, 1).slice(0, 7), null],
+    ["a little-endian TIFF", Uint8Array.from([0x49, 0x49, 42, 0, 8, 0, 0, 0]), "tiff"],
+    ["a big-endian TIFF", Uint8Array.from([0x4d, 0x4d, 0, 42, 0, 0, 0, 8]), "tiff"],
+    ["a BigTIFF", Uint8Array.from([0x49, 0x49, 43, 0, 8, 0, 0, 0]), "tiff"],
   ] as const)("the first bytes of %s announce %j", (_name, head, kind) => {
     expect(encodedImageKind(head)).toBe(kind);
+  });
+});
+
+describe("TIFF structure", () => {
+  const refusalOf = (bytes: Uint8Array, page = 0) => decodeRefusal(imageFileStructure(bytes, page));
+
+  it("describes the chosen page of a file of several", () => {
+    const file = fixtureFile("gray16-3pages.tif");
+    expect(imageFileStructure(file, 1)).toEqual({
+      kind: "tiff",
+      size: { width: 20, height: 11 },
+      complete: true,
+      bitDepth: 16,
+      pageCount: 3,
+      page: 1,
+    });
+    expect(refusalOf(file, 3)).toEqual({ reason: "damaged", kind: "tiff" });
+  });
+
+  it("a 16-bit PNG is told by its bit depth and sBIT", () => {
+    const structure = imageFileStructure(png(4, 4));
+    expect(structure?.bitDepth).toBe(8);
+  });
+
+  const data = new Uint8Array(8);
+  it.each([
+    ["palette colour", { 262: [3] }, { unsupported: "palette" }],
+    ["CMYK", { 262: [5], 277: [4], 258: [8, 8, 8, 8] }, { unsupported: "cmyk" }],
+    ["inverted gray (WhiteIsZero)", { 262: [0] }, { unsupported: "colorModel", detail: 0 }],
+    ["YCbCr", { 262: [6], 277: [3], 258: [8, 8, 8] }, { unsupported: "colorModel", detail: 6 }],
+    ["1-bit", { 258: [1] }, { unsupported: "oneBit" }],
+    ["12-bit", { 258: [12] }, { unsupported: "bitDepth", detail: 12 }],
+    ["32-bit integers", { 258: [32] }, { unsupported: "bitDepth", detail: 32 }],
+    [
+      "RGB floating point",
+      { 262: [2], 277: [3], 258: [32, 32, 32], 339: [3, 3, 3] },
+      { unsupported: "bitDepth", detail: 32 },
+    ],
+    ["signed integers", { 339: [2] }, { unsupported: "signed" }],
+    ["JPEG-in-TIFF", { 259: [7] }, { unsupported: "jpeg" }],
+    ["old-style JPEG", { 259: [6] }, { unsupported: "jpeg" }],
+    ["LZMA compression", { 259: [34925] }, { unsupported: "compression", detail: 34925 }],
+    [
+      "separate colour planes",
+      { 262: [2], 277: [3], 258: [16, 16, 16], 284: [2] },
+      { unsupported: "layout" },
+    ],
+    ["a turned page", { 274: [3] }, { unsupported: "layout" }],
+    ["the floating-point predictor", { 317: [3] }, { unsupported: "layout" }],
+  ])("%s is refused as unsupported, before any pixel is read", (_, change, problem) => {
+    const refusal = refusalOf(tiffFile(pageFields(2, 2, change), data));
+    expect(refusal).toEqual({
+      reason: "unsupported",
+      feature: problem.unsupported,
+      ...("detail" in problem && { detail: problem.detail }),
+    });
+  });
+
+  it("BigTIFF is refused as unsupported", () => {
+    const bytes = Uint8Array.from([0x49, 0x49, 43, 0, 8, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0]);
+    expect(refusalOf(bytes)).toEqual({ reason: "unsupported", feature: "bigTiff" });
+  });
+
+  // Hostile headers: each would make a careless reader loop, read outside the file or allocate
+  // what the file declares. All are refused from the header alone.
+  const hostile: [string, Uint8Array, object][] = [
+    [
+      "a directory that points to itself",
+      tiffFile(pageFields(2, 2), data, 8),
+      { reason: "damaged", kind: "tiff" },
+    ],
+    [
+      "a first directory outside the file",
+      Uint8Array.from([0x49, 0x49, 42, 0, 0, 0, 0, 1]),
+      { reason: "damaged", kind: "tiff" },
+    ],
+    [
+      "a directory of more entries than the file holds",
+      Uint8Array.from([0x49, 0x49, 42, 0, 8, 0, 0, 0, 0xff, 0xff, 0, 0]),
+      { reason: "damaged", kind: "tiff" },
+    ],
+    [
+      "a billion strip offsets",
+      tiffFile(pageFields(2, 1 << 30, { 278: [1], 273: [TIFF_DATA], 279: [4] }), data),
+      { reason: "damaged", kind: "tiff" },
+    ],
+    [
+      "an offsets field that claims a billion values",
+      (() => {
+        const file = tiffFile(pageFields(2, 2), data);
+        // The StripOffsets entry (the 6th) claims 2^30 values stored at its offset.
+        new DataView(file.buffer).setUint32(10 + 12 * 5 + 4, 1 << 30, true);
+        return file;
+      })(),
+      { reason: "damaged", kind: "tiff" },
+    ],
+    [
+      "a tile far larger than the image",
+      tiffFile(
+        pageFields(2, 2, {
+          322: [65536],
+          323: [65536],
+          324: [TIFF_DATA],
+          325: [8],
+          273: null,
+          279: null,
+          278: null,
+        }),
+        data,
+      ),
+      { reason: "damaged", kind: "tiff" },
+    ],
+    [
+      "no strip offsets",
+      tiffFile(pageFields(2, 2, { 273: null }), data),
+      { reason: "damaged", kind: "tiff" },
+    ],
+    [
+      "no width",
+      tiffFile(pageFields(2, 2, { 256: null }), data),
+      { reason: "damaged", kind: "tiff" },
+    ],
+    [
+      "a strip beyond the end of the file",
+      tiffFile(pageFields(2, 2, { 279: [800] }), data),
+      { reason: "cutOff", kind: "tiff" },
+    ],
+    [
+      "more than 100 megapixels in a small file",
+      tiffFile(pageFields(20000, 20000, { 259: [8], 279: [8] }), data),
+      { reason: "tooManyPixels", width: 20000, height: 20000 },
+    ],
+  ];
+  it.each(hostile)("%s is refused", (_, bytes, refusal) => {
+    expect(refusalOf(bytes)).toEqual(refusal);
   });
 });

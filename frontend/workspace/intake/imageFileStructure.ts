@@ -1,8 +1,10 @@
-// What a PNG or JPEG file says about itself before it is decoded: the pixel size it declares,
-// and whether its structure runs to its end marker. Only PNG and JPEG content is ever handed to
-// the platform's decoder, whatever the file's name or type says. An image whose decoded pixels
-// would take too much memory is refused, and so is a cut-off file, which the platform would
-// otherwise decode in part and show with a blank remainder.
+// What a PNG, JPEG or TIFF file says about itself before it is decoded: the pixel size it
+// declares, and whether its structure runs to its end marker. Only 8-bit PNG and JPEG content is
+// ever handed to the platform's decoder, whatever the file's name or type says; TIFF files and
+// 16-bit PNGs (raw scans) are decoded by our own readers. An image whose decoded pixels would take
+// too much memory is refused, and so is a cut-off file, which the platform would otherwise decode
+// in part and show with a blank remainder.
+import { chunksInside, isTiff, tiffStructure, type TiffFeature } from "./tiffStructure";
 
 /** Images with more pixels than this are not decoded: 100 megapixels, 400 MB of RGBA. */
 export const MAX_DECODED_PIXELS = 100_000_000;
@@ -12,7 +14,7 @@ export interface DeclaredSize {
   height: number;
 }
 
-export type ImageFileKind = "png" | "jpeg";
+export type ImageFileKind = "png" | "jpeg" | "tiff";
 
 export interface ImageFileStructure {
   kind: ImageFileKind;
@@ -30,22 +32,86 @@ export interface ImageFileStructure {
    * markers show this without decoding; the platform's decoder does not report damaged data.)
    */
   shortScan?: true;
+  /** A TIFF whose chosen page's directory, or the chain of directories up to it, is damaged. */
+  damaged?: true;
+  /** Bits per sample: a PNG's bit depth, a TIFF page's. */
+  bitDepth?: number;
+  /** A PNG's sBIT chunk: the significant bits of its gray or colour samples (the most of them). */
+  significantBits?: number;
+  /** A TIFF's pages (directories), the chosen one among them, and how the chosen one is stored. */
+  pageCount?: number;
+  page?: number;
+  /** The chosen TIFF page uses something our reader does not support. */
+  unsupported?: { feature: TiffFeature; detail?: number };
 }
 
-/** The structure of a PNG or JPEG file, or null for bytes of another kind (left to the platform). */
-export function imageFileStructure(bytes: Uint8Array): ImageFileStructure | null {
-  return pngStructure(bytes) ?? jpegStructure(bytes);
+/**
+ * Content decoded by our own readers rather than the platform: any TIFF, and PNG with 16-bit
+ * samples (the platform would reduce those to 8 bits).
+ */
+export function decodedByOurReaders(structure: ImageFileStructure): boolean {
+  return structure.kind === "tiff" || (structure.kind === "png" && structure.bitDepth === 16);
+}
+
+/**
+ * The structure of a PNG, JPEG or TIFF file (for a TIFF, of its page `page`, from 0), or null for
+ * bytes of another kind.
+ */
+export function imageFileStructure(bytes: Uint8Array, page = 0): ImageFileStructure | null {
+  return pngStructure(bytes) ?? jpegStructure(bytes) ?? tiffFileStructure(bytes, page);
+}
+
+function tiffFileStructure(bytes: Uint8Array, index: number): ImageFileStructure | null {
+  const tiff = tiffStructure(bytes);
+  if (!tiff) return null;
+  const chosen = tiff.pages[index];
+  const pageCount = tiff.pages.length;
+  const base = { kind: "tiff" as const, pageCount, page: index };
+  if (!chosen) return { ...base, size: { width: 0, height: 0 }, complete: false, damaged: true };
+  const size = { width: chosen.width, height: chosen.height };
+  if ("problem" in chosen) {
+    return chosen.problem === "damaged"
+      ? { ...base, size, complete: false, damaged: true }
+      : {
+          ...base,
+          size,
+          complete: true,
+          unsupported: {
+            feature: chosen.problem.unsupported,
+            ...(chosen.problem.detail !== undefined && { detail: chosen.problem.detail }),
+          },
+        };
+  }
+  // A chain that breaks after the chosen page leaves that page readable.
+  const damaged = tiff.damagedChain && pageCount <= index + 1 ? { damaged: true as const } : {};
+  return {
+    ...base,
+    size,
+    complete: chunksInside(chosen.chunks, bytes.length),
+    bitDepth: chosen.bitsPerSample,
+    ...damaged,
+  };
 }
 
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 const IHDR = 0x49484452;
 const IEND = 0x49454e44;
+const SBIT = 0x73424954;
 
 function pngStructure(bytes: Uint8Array): ImageFileStructure | null {
   if (bytes.length < 24 || PNG_SIGNATURE.some((value, i) => bytes[i] !== value)) return null;
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   if (view.getUint32(12) !== IHDR) return null;
   const size = { width: view.getUint32(16), height: view.getUint32(20) };
+  const bitDepth = bytes.length > 24 ? bytes[24]! : 8;
+  let significantBits: number | undefined;
+  const structure = (complete: boolean): ImageFileStructure => ({
+    kind: "png",
+    size,
+    complete,
+    bitDepth,
+    ...(significantBits !== undefined && { significantBits }),
+  });
   // Chunks: length, type, data, CRC. The file is complete when IEND is reached within it.
   let at = 8;
   while (at + 12 <= bytes.length) {
@@ -53,10 +119,17 @@ function pngStructure(bytes: Uint8Array): ImageFileStructure | null {
     const type = view.getUint32(at + 4);
     const next = at + 12 + length;
     if (next > bytes.length) break;
-    if (type === IEND) return { kind: "png", size, complete: true };
+    if (type === IEND) return structure(true);
+    // sBIT: one byte per gray or colour channel (and alpha, which is not counted).
+    if (type === SBIT && length >= 1) {
+      const colorChannels = bytes[25] === 2 || bytes[25] === 6 ? 3 : 1;
+      significantBits = Math.max(
+        ...bytes.subarray(at + 8, at + 8 + Math.min(length, colorChannels)),
+      );
+    }
     at = next;
   }
-  return { kind: "png", size, complete: false };
+  return structure(false);
 }
 
 const SOI = 0xd8;
@@ -168,6 +241,7 @@ export function dataUrlBytes(dataUrl: string): Uint8Array<ArrayBuffer> {
 /** Why an image file is not decoded. */
 export type DecodeRefusal =
   | { reason: "notPngOrJpeg" }
+  | { reason: "unsupported"; feature: TiffFeature | "floatRange"; detail?: number }
   | { reason: "cutOff"; kind: ImageFileKind }
   | { reason: "damaged"; kind: ImageFileKind }
   | { reason: "tooManyPixels"; width: number; height: number };
@@ -190,6 +264,8 @@ function refusalDescription(refusal: DecodeRefusal): string {
       return `the ${refusal.kind.toUpperCase()} file is damaged`;
     case "tooManyPixels":
       return `the image of ${refusal.width}×${refusal.height} pixels is too large to decode`;
+    case "unsupported":
+      return `the file uses what is not supported (${refusal.feature}${refusal.detail !== undefined ? ` ${refusal.detail}` : ""})`;
   }
 }
 
@@ -197,8 +273,9 @@ function refusalDescription(refusal: DecodeRefusal): string {
 export function decodeRefusal(structure: ImageFileStructure | null): DecodeRefusal | null {
   if (structure === null) return { reason: "notPngOrJpeg" };
   const { width, height } = structure.size;
-  if (structure.repeatedFrameHeader || structure.shortScan)
+  if (structure.repeatedFrameHeader || structure.shortScan || structure.damaged)
     return { reason: "damaged", kind: structure.kind };
+  if (structure.unsupported) return { reason: "unsupported", ...structure.unsupported };
   if (!structure.complete) return { reason: "cutOff", kind: structure.kind };
   if (width * height > MAX_DECODED_PIXELS) return { reason: "tooManyPixels", width, height };
   return null;
@@ -208,5 +285,6 @@ export function decodeRefusal(structure: ImageFileStructure | null): DecodeRefus
 export function encodedImageKind(head: Uint8Array): ImageFileKind | null {
   if (head.length >= 8 && PNG_SIGNATURE.every((value, i) => head[i] === value)) return "png";
   if (head.length >= 3 && head[0] === 0xff && head[1] === SOI && head[2] === 0xff) return "jpeg";
+  if (isTiff(head)) return "tiff";
   return null;
 }

@@ -92,8 +92,27 @@ describe("files refused before decoding", () => {
   });
 
   it.each([
-    [{ reason: "notPngOrJpeg" }, "en", "This file is not a PNG or JPEG image; it was not opened."],
-    [{ reason: "notPngOrJpeg" }, "zh-TW", "此檔案不是 PNG 或 JPEG 影像，未開啟。"],
+    [
+      { reason: "notPngOrJpeg" },
+      "en",
+      "This file is not a PNG, JPEG or TIFF image; it was not opened.",
+    ],
+    [{ reason: "notPngOrJpeg" }, "zh-TW", "此檔案不是 PNG、JPEG 或 TIFF 影像，未開啟。"],
+    [
+      { reason: "unsupported", feature: "palette" },
+      "en",
+      "This TIFF file was not opened: indexed colour (a palette) is not supported. Gray images of 8 or 16 bits or 32-bit floating point and RGB images of 8 or 16 bits are read, uncompressed or compressed with LZW, Deflate or PackBits.",
+    ],
+    [
+      { reason: "unsupported", feature: "bitDepth", detail: 12 },
+      "zh-TW",
+      "此 TIFF 檔案未開啟，不支援的項目：每樣本 12 位元的資料。可讀取 8 或 16 位元灰階、32 位元浮點灰階，以及 8 或 16 位元 RGB 影像，未壓縮或以 LZW、Deflate、PackBits 壓縮。",
+    ],
+    [
+      { reason: "unsupported", feature: "floatRange" },
+      "en",
+      "This TIFF file was not opened: its floating-point values lie outside both 0–1 and 0–65535.",
+    ],
     [
       { reason: "tooManyPixels", width: 10000, height: 10001 },
       "en",

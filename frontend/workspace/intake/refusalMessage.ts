@@ -1,10 +1,33 @@
 // The words for a file refused before decoding.
-import { workspaceTexts, type Language } from "../../texts";
+import { rawScanTexts, workspaceTexts, type Language, type RawScanTextKey } from "../../texts";
 import type { DecodeRefusal } from "./imageFileStructure";
+import type { TiffFeature } from "./tiffStructure";
+
+const FEATURE_TEXTS: Readonly<Record<TiffFeature, RawScanTextKey>> = {
+  bigTiff: "featureBigTiff",
+  palette: "featurePalette",
+  cmyk: "featureCmyk",
+  colorModel: "featureColorModel",
+  oneBit: "featureOneBit",
+  bitDepth: "featureBitDepth",
+  signed: "featureSigned",
+  jpeg: "featureJpeg",
+  compression: "featureCompression",
+  layout: "featureLayout",
+};
 
 export function refusalMessage(refusal: DecodeRefusal, language: Language): string {
   const t = workspaceTexts[language];
+  const raw = rawScanTexts[language];
   switch (refusal.reason) {
+    case "unsupported": {
+      if (refusal.feature === "floatRange") return raw.scanFloatRange;
+      const detail = String(refusal.detail ?? "");
+      const what = raw[FEATURE_TEXTS[refusal.feature]]
+        .replace("{bits}", detail)
+        .replace("{code}", detail);
+      return raw.scanUnsupported.replace("{what}", what);
+    }
     case "tooManyPixels":
       return t.imageTooLarge.replace("{size}", `${refusal.width}×${refusal.height}`);
     case "damaged":

@@ -22,6 +22,14 @@ it.each([
   ["blot.quorvel.png", 20_000_000, "image/png", "fileTooLarge"],
   ["blot.png", 100, "image/png", null],
   ["notes.txt", 100, "text/plain", "invalidFormat"],
+  ["scan.tif", 268_435_456, "image/tiff", null],
+  ["scan.tif", 268_435_457, "image/tiff", "tiffTooLarge"],
+  ["scan.TIFF", 200_000_000, "", null],
+  ["scan.tiff", 200_000_000, "application/octet-stream", null],
+  ["scan.tif", 300_000_000, "", "tiffTooLarge"],
+  ["scan.png", 20_000_000, "image/png", "fileTooLarge"],
+  ["scan.tif.txt", 100, "", "invalidFormat"],
+  ["notes.tif", 100, "text/plain", "invalidFormat"],
 ])("%s, %i bytes of type %j → %s", (name, size, type, refusal) => {
   expect(uploadRefusal({ name, size, type })).toBe(refusal);
 });

@@ -15,4 +15,12 @@ export interface RawScan {
   /** Pages in the file and the one shown, from 0. */
   readonly pageCount: number;
   readonly page: number;
+  /** The display window `source` shows the values through; the automatic one at decoding. */
+  readonly window?: DisplayWindow;
+}
+
+/** Black and white points of a raw scan's display: 16-bit values, white above black. */
+export interface DisplayWindow {
+  readonly black: number;
+  readonly white: number;
 }

@@ -1,0 +1,163 @@
+// The samples of one TIFF page, read strip by strip (or tile by tile) into the image they make.
+// The TIFF package decodes LZW for us; Deflate is fflate's, PackBits our own. The pages' layout
+// is placed here rather than by the package, which lays out the tiles of RGB images and
+// differenced tiles wrongly; doing it per strip also lets RGB become gray without a full-size
+// RGB copy of the image.
+import { decompressSync } from "fflate";
+import { decode as decodeTiff } from "tiff";
+import { grayOfRgb16 } from "./rawScanRules";
+import { unpackBits } from "./packBits";
+import type { TiffCompression, TiffPage } from "./tiffStructure";
+
+export type TiffPixels =
+  /** 16-bit gray, or 16-bit RGB turned gray by the workspace luma rule. */
+  | { kind: "gray16"; values: Uint16Array }
+  | { kind: "float"; values: Float32Array }
+  /** 8-bit gray (1 channel) or RGB (3), alpha left out. */
+  | { kind: "eightBit"; samples: Uint8Array; channels: 1 | 3 };
+
+/** Thrown for strips or tiles whose data is cut off or does not decompress. */
+export class TiffDataError extends Error {}
+
+/** The pixels of a page whose structure was read by `tiffStructure` and whose size is allowed. */
+export function tiffPixels(bytes: Uint8Array, littleEndian: boolean, page: TiffPage): TiffPixels {
+  const { width, height, chunks, samplesPerPixel: spp } = page;
+  const pixels = emptyPixels(page);
+  const place = placer(page, pixels);
+  const across = chunks.kind === "tiles" ? Math.ceil(width / chunks.width) : 1;
+  const rowSamples = chunks.width * spp;
+  for (let i = 0; i < chunks.offsets.length; i++) {
+    const x0 = (i % across) * chunks.width;
+    const y0 = Math.floor(i / across) * chunks.height;
+    // The last strip may hold fewer rows; tiles are always whole.
+    const rows = chunks.kind === "strips" ? Math.min(chunks.height, height - y0) : chunks.height;
+    const start = chunks.offsets[i]!;
+    const packed = bytes.subarray(start, start + chunks.byteCounts[i]!);
+    const length = rows * rowSamples * (page.bitsPerSample / 8);
+    const samples = sampleArray(decompressed(packed, page.compression, length), page, littleEndian);
+    if (page.differenced) undoDifferencing(samples, rows, rowSamples, spp);
+    const placedRows = Math.min(rows, height - y0);
+    const placedColumns = Math.min(chunks.width, width - x0);
+    for (let r = 0; r < placedRows; r++)
+      place(samples, r * rowSamples, (y0 + r) * width + x0, placedColumns);
+  }
+  return pixels;
+}
+
+function emptyPixels(page: TiffPage): TiffPixels {
+  const size = page.width * page.height;
+  if (page.sampleFormat === "float") return { kind: "float", values: new Float32Array(size) };
+  if (page.bitsPerSample === 16) return { kind: "gray16", values: new Uint16Array(size) };
+  const channels = page.color === "gray" ? 1 : 3;
+  return { kind: "eightBit", samples: new Uint8Array(size * channels), channels };
+}
+
+type Samples = Uint8Array | Uint16Array | Float32Array;
+
+/** Copies `count` pixels of a chunk row (from sample `from`) to the image (from pixel `to`). */
+type Placer = (samples: Samples, from: number, to: number, count: number) => void;
+
+function placer(page: TiffPage, pixels: TiffPixels): Placer {
+  const spp = page.samplesPerPixel;
+  if (pixels.kind === "eightBit") {
+    const { samples: out, channels } = pixels;
+    return (samples, from, to, count) => {
+      for (let x = 0; x < count; x++)
+        for (let c = 0; c < channels; c++)
+          out[(to + x) * channels + c] = samples[from + x * spp + c]!;
+    };
+  }
+  const out = pixels.values;
+  if (page.color === "rgb") {
+    return (samples, from, to, count) => {
+      for (let x = 0, s = from; x < count; x++, s += spp)
+        out[to + x] = grayOfRgb16(samples[s]!, samples[s + 1]!, samples[s + 2]!);
+    };
+  }
+  return (samples, from, to, count) => {
+    for (let x = 0; x < count; x++) out[to + x] = samples[from + x * spp]!;
+  };
+}
+
+/** The chunk's bytes as they were before compression: exactly `length` of them. */
+function decompressed(packed: Uint8Array, compression: TiffCompression, length: number) {
+  let bytes: Uint8Array;
+  try {
+    switch (compression) {
+      case "none":
+        bytes = packed;
+        break;
+      case "packBits":
+        bytes = unpackBits(packed, length);
+        break;
+      case "deflate":
+        // Into a buffer of the expected size: a stream that would expand further is cut there.
+        bytes = decompressSync(packed, { out: new Uint8Array(length) });
+        break;
+      case "lzw":
+        bytes = lzwDecompressed(packed, length);
+        break;
+    }
+  } catch (error) {
+    throw new TiffDataError(`a strip or tile does not decompress: ${String(error)}`);
+  }
+  if (bytes.length < length) throw new TiffDataError("a strip or tile is cut off");
+  return bytes.subarray(0, length);
+}
+
+/**
+ * LZW as the TIFF package decodes it. The package reads compressed data only as part of an
+ * image, so the chunk is wrapped as a one-row image of `length` 8-bit gray samples.
+ */
+function lzwDecompressed(packed: Uint8Array, length: number): Uint8Array {
+  const fields: [tag: number, value: number][] = [
+    [256, length], // width
+    [257, 1], // height
+    [258, 8], // bits per sample
+    [259, 5], // LZW
+    [262, 1], // black is zero
+    [273, 0], // the strip's offset, set below
+    [277, 1], // samples per pixel
+    [278, 1], // rows per strip
+    [279, packed.length],
+  ];
+  const dataAt = 8 + 2 + 12 * fields.length + 4;
+  const file = new Uint8Array(dataAt + packed.length);
+  const view = new DataView(file.buffer);
+  file.set([0x49, 0x49, 42, 0]);
+  view.setUint32(4, 8, true);
+  view.setUint16(8, fields.length, true);
+  fields.forEach(([tag, value], i) => {
+    const at = 10 + 12 * i;
+    view.setUint16(at, tag, true);
+    view.setUint16(at + 2, 4, true); // LONG
+    view.setUint32(at + 4, 1, true);
+    view.setUint32(at + 8, tag === 273 ? dataAt : value, true);
+  });
+  file.set(packed, dataAt);
+  const [image] = decodeTiff(file);
+  return image!.data as Uint8Array;
+}
+
+/** The samples of a decompressed chunk in the file's byte order. */
+function sampleArray(bytes: Uint8Array, page: TiffPage, littleEndian: boolean): Samples {
+  if (page.bitsPerSample === 8) return bytes;
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  if (page.sampleFormat === "float") {
+    const values = new Float32Array(bytes.length / 4);
+    for (let i = 0; i < values.length; i++) values[i] = view.getFloat32(4 * i, littleEndian);
+    return values;
+  }
+  const values = new Uint16Array(bytes.length / 2);
+  for (let i = 0; i < values.length; i++) values[i] = view.getUint16(2 * i, littleEndian);
+  return values;
+}
+
+/** Horizontal differencing: each sample was stored as its difference from the pixel before. */
+function undoDifferencing(samples: Samples, rows: number, rowSamples: number, spp: number) {
+  // Integer arrays wrap as the writer's arithmetic did.
+  for (let r = 0; r < rows; r++) {
+    const row = r * rowSamples;
+    for (let i = row + spp; i < row + rowSamples; i++) samples[i] = samples[i]! + samples[i - spp]!;
+  }
+}
