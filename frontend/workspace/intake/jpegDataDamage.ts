@@ -388,6 +388,14 @@ function blockReader(reader: EntropyReader, progressive: boolean, scan: Scan): B
   };
   const isNonzero = (nonzero: Uint32Array, index: number, k: number) =>
     (nonzero[index * 2 + (k >> 5)]! & (1 << (k & 31))) !== 0;
+  /** How many coefficients from..to (zig-zag, inclusive) are nonzero: one correction bit each. */
+  const nonzeroIn = (nonzero: Uint32Array, index: number, from: number, to: number) => {
+    let count = 0;
+    if (from < 32) count += bitCount(nonzero[index * 2]! & bitRange(from, Math.min(to, 31)));
+    if (to >= 32)
+      count += bitCount(nonzero[index * 2 + 1]! & bitRange(Math.max(from, 32) - 32, to - 32));
+    return count;
+  };
 
   const acFirst = ({ component, ac }: Scan["components"][number], index: number) => {
     if (state.endOfBandRun > 0) {
@@ -436,7 +444,10 @@ function blockReader(reader: EntropyReader, progressive: boolean, scan: Scan): B
       }
     }
     if (state.endOfBandRun > 0) {
-      for (; k <= end; k++) if (isNonzero(nonzero, index, k)) reader.read(1);
+      // The rest of the band: only correction bits, as many as it has nonzero coefficients.
+      if (k <= end)
+        for (let bits = nonzeroIn(nonzero, index, k, end); bits > 0; bits -= 16)
+          reader.read(Math.min(bits, 16));
       state.endOfBandRun--;
     }
   };
@@ -447,4 +458,17 @@ function blockReader(reader: EntropyReader, progressive: boolean, scan: Scan): B
   else if (high === 0) state.read = acFirst;
   else state.read = acRefine;
   return state;
+}
+
+/** The bits from..to (inclusive, 0 to 31) of a word set. */
+function bitRange(from: number, to: number): number {
+  if (from > to) return 0;
+  const upTo = to === 31 ? 0xffffffff : (1 << (to + 1)) - 1;
+  return (upTo & ~((1 << from) - 1)) >>> 0;
+}
+
+function bitCount(word: number): number {
+  let v = word - ((word >>> 1) & 0x55555555);
+  v = (v & 0x33333333) + ((v >>> 2) & 0x33333333);
+  return (Math.imul((v + (v >>> 4)) & 0x0f0f0f0f, 0x01010101) >>> 24) & 0xff;
 }
