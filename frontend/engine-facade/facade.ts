@@ -6,23 +6,25 @@
 // A gray image is given as its 8-bit values, or as a raw scan's 16-bit values with its ceiling
 // (a Gray16Image is one), which the engine measures with its 16-bit operations in the image's
 // own units.
-import type {
-  DetectedDot,
-  FoundArray,
-  Gray16Image,
-  GrayImage,
-  Polarity,
-  QuantSettings,
-  Roi,
-  RoiResult,
+import {
+  isGray16,
+  type AnyGrayImage,
+  type DetectedDot,
+  type FoundArray,
+  type Gray16Image,
+  type GrayImage,
+  type Polarity,
+  type QuantSettings,
+  type Roi,
+  type RoiResult,
 } from "./types";
 
 /** A gray image's values as the engine takes them: 8-bit, or 16-bit with their ceiling. */
 export type GrayPixels = Uint8Array | Pick<Gray16Image, "data" | "ceiling">;
 
 /** The values of a gray image of either depth, as the engine takes them. */
-export function grayPixels(image: GrayImage | Gray16Image): GrayPixels {
-  return "ceiling" in image ? image : image.data;
+export function grayPixels(image: AnyGrayImage): GrayPixels {
+  return isGray16(image) ? image : image.data;
 }
 
 /** RGBA pixels, row-major, 4 bytes a pixel. */

@@ -73,6 +73,13 @@ export interface Gray16Image {
   ceiling: number;
 }
 
+/** The gray image measured: 8-bit, or a raw scan's 16-bit values in their own units. */
+export type AnyGrayImage = GrayImage | Gray16Image;
+
+export function isGray16(image: AnyGrayImage): image is Gray16Image {
+  return "ceiling" in image;
+}
+
 export interface Point {
   x: number;
   y: number;

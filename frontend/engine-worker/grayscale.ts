@@ -13,7 +13,16 @@ export function workspaceLuma(rgba: ArrayLike<number>, width: number, height: nu
   return { width, height, data };
 }
 
-export function borderBandPolarity({ width, height, data }: GrayImage): Polarity {
+/** Over 8-bit or 16-bit values alike: their sums stay exact in doubles (below 2^53). */
+export function borderBandPolarity({
+  width,
+  height,
+  data,
+}: {
+  width: number;
+  height: number;
+  data: ArrayLike<number>;
+}): Polarity {
   const band = Math.floor(0.1 * Math.min(width, height));
   let borderSum = 0;
   let borderCount = 0;

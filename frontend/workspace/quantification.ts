@@ -14,14 +14,15 @@
 // the rolling ball is turned off or the image replaced. The first measurement for new inputs
 // does not wait for it: it computes the surface only where its ROIs read it, and the whole
 // surface is made for the second.
-import type { EngineFacade } from "../engine-facade/facade";
-import type { GrayImage, Polarity, QuantSettings, Roi, RoiResult } from "../engine-facade/types";
+import { grayPixels, type EngineFacade } from "../engine-facade/facade";
+import type { AnyGrayImage, Polarity, QuantSettings, Roi, RoiResult } from "../engine-facade/types";
 import { createSurfaceCache, type SurfaceKey } from "./surfaceCache";
 import { timedAsync } from "./timing";
 
 export interface QuantificationInputs {
   readonly engine: EngineFacade | null;
-  readonly gray: GrayImage | null;
+  /** 8-bit, or a raw scan's 16-bit values: rows in the image's own units. */
+  readonly gray: AnyGrayImage | null;
   readonly rois: readonly Roi[];
   readonly polarity: Polarity;
   readonly settings: QuantSettings;
@@ -107,7 +108,8 @@ export function createQuantifier(onFailure: (error: unknown) => void = () => {})
   ): Promise<RoiResult[]> {
     const { engine, gray, rois, polarity, settings } = inputs;
     if (!engine || !gray) return [];
-    const { width, height, data } = gray;
+    const { width, height } = gray;
+    const data = grayPixels(gray);
     const makingSurface = () => {
       if (newest()) publish({ ...measured, makingSurface: true });
     };

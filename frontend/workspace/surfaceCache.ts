@@ -1,13 +1,14 @@
 // The rolling-ball surface of the current image, kept in the engine between quantifications:
 // made once for an image, radius and polarity, and reused by every quantification with those
 // three (an ROI being dragged, a mode switched). Anything else frees it: another image, radius
-// or polarity, another engine, or the rolling ball turned off.
-import type { EngineFacade, SurfaceHandle } from "../engine-facade/facade";
-import type { GrayImage, Polarity } from "../engine-facade/types";
+// or polarity, another engine, or the rolling ball turned off. A raw scan's image carries its
+// ceiling, so the same values under another ceiling are another image.
+import { grayPixels, type EngineFacade, type SurfaceHandle } from "../engine-facade/facade";
+import { isGray16, type AnyGrayImage, type Polarity } from "../engine-facade/types";
 
 export interface SurfaceKey {
   readonly engine: EngineFacade;
-  readonly gray: GrayImage;
+  readonly gray: AnyGrayImage;
   readonly radius: number;
   readonly polarity: Polarity;
 }
@@ -42,6 +43,7 @@ export function createSurfaceCache(): SurfaceCache {
   const sameKey = (a: SurfaceKey, b: SurfaceKey) =>
     a.engine === b.engine &&
     a.gray === b.gray &&
+    ceilingOf(a.gray) === ceilingOf(b.gray) &&
     a.radius === b.radius &&
     a.polarity === b.polarity;
 
@@ -78,7 +80,7 @@ export function createSurfaceCache(): SurfaceCache {
       alone = null;
       const { engine, gray, radius, polarity } = key;
       const surface = engine.rollingBallSurface(
-        gray.data,
+        grayPixels(gray),
         gray.width,
         gray.height,
         radius,
@@ -106,3 +108,5 @@ export function createSurfaceCache(): SurfaceCache {
     },
   };
 }
+
+const ceilingOf = (gray: AnyGrayImage) => (isGray16(gray) ? gray.ceiling : null);

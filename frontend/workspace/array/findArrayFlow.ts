@@ -4,6 +4,7 @@
 // undoable step, and the grid panel's rows and columns take the array's. Without an array, or
 // when the engine fails, a message says so and the list, its undo and everything else stay as
 // they were.
+import { grayPixels } from "../../engine-facade/facade";
 import { workspaceTexts, type Language } from "../../texts";
 import { engineNotReadyMessage } from "../detection/detectionMessages";
 import type { EngineLoad } from "../engine/engineLoad";
@@ -43,7 +44,7 @@ export function createFindArray(context: FindArrayContext): () => Promise<void> 
       let placement: ArrayPlacement | undefined;
       try {
         // The engine works in its worker; the interface goes on meanwhile.
-        const found = await engine.findArray(gray.data, gray.width, gray.height);
+        const found = await engine.findArray(grayPixels(gray), gray.width, gray.height);
         placement = placeOnFoundArray(found, context.getState().foundArray.includeEmpty);
       } catch (error) {
         console.error("Find Array failed:", error);

@@ -11,6 +11,7 @@ import {
   workspaceReducer,
   type WorkspaceState,
 } from "../state/workspaceState";
+import { rawScanImage } from "../../test/rawScanImage";
 import { stubEngine } from "../../test/stubEngine";
 import { createAutoDetect } from "./autoDetect";
 
@@ -138,6 +139,16 @@ describe("automatic detection", () => {
     );
     expect(ws.state.rois.list.current).toEqual([]);
     expect(ws.state.rois.defaultRadius).toBe(20);
+  });
+
+  it("detects a raw scan on its own 16-bit values, not its display rendering", async () => {
+    const engine = fakeEngine(() => [{ id: 1, cx: 100, cy: 100, radius: 6 }]);
+    const gray = { width: 1000, height: 1000, data: new Uint16Array(1000 * 1000), ceiling: 4095 };
+    const ws = workspace({ engine, status: "ready" }, { enhanceFaint: false }, rawScanImage(gray));
+    await ws.run();
+    expect(engine.rgbaToGrayscale).not.toHaveBeenCalled();
+    expect(engine.detect).toHaveBeenCalledWith(gray, 1000, 1000, 1, "light-on-dark", "otsu");
+    expect(ws.state.rois.list.current).toHaveLength(1);
   });
 
   it("keeps every piece of state when an engine call throws, and says so", async () => {

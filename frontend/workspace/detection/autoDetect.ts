@@ -1,6 +1,7 @@
 // Automatic detection: the engine converts the current RGBA pixels to gray, detects the polarity
 // and the dots; detections in the margin band are dropped and the rest replace the ROI list.
-// The gray image made here serves only the detection.
+// The gray image made here serves only the detection. A raw scan is detected on its own 16-bit
+// values, with the engine's 16-bit polarity and detection, never on its display rendering.
 import type { Language } from "../../texts";
 import type { EngineLoad } from "../engine/engineLoad";
 import type { RgbaData } from "../intake/readRgba";
@@ -43,7 +44,10 @@ export function createAutoDetect(context: DetectionContext): () => Promise<void>
       let action: WorkspaceAction;
       try {
         // The engine works in its worker; the interface goes on meanwhile.
-        const gray = await engine.rgbaToGrayscale(rgba.data, width, height);
+        const raw = image?.raw?.gray;
+        if (raw && (raw.width !== width || raw.height !== height))
+          throw new Error("the raw scan's values are not the size of the image shown");
+        const gray = raw ?? (await engine.rgbaToGrayscale(rgba.data, width, height));
         const polarity = await engine.detectPolarity(gray, width, height);
         const settings = context.getState().detection;
         const method = settings.enhanceFaint ? "adaptive" : settings.thresholdMethod;

@@ -3,7 +3,7 @@
 // image, followed by its gray image; failures go to the log and leave the state as it was. A
 // file refused before decoding (not PNG or JPEG, too many pixels) is also told to the user.
 import type { EngineFacade } from "../../engine-facade/facade";
-import type { GrayImage, Polarity } from "../../engine-facade/types";
+import type { AnyGrayImage, Polarity } from "../../engine-facade/types";
 import { keptFile } from "../history/historySource";
 import type { CropRect, PreparedImage } from "../model/image";
 import type { HistoryEntry } from "../model/imageHistory";
@@ -25,7 +25,7 @@ export interface ImagePipeline {
   crop(image: PreparedImage, rect: CropRect): Promise<PreparedImage>;
   /** The install that shows the image; its gray image may be null, to be made by `grayImageOf`. */
   prepareInstall(image: PreparedImage, request: InstallRequest): Promise<ImageInstalled>;
-  grayImageOf(image: PreparedImage): Promise<{ grayImage: GrayImage; polarity: Polarity }>;
+  grayImageOf(image: PreparedImage): Promise<{ grayImage: AnyGrayImage; polarity: Polarity }>;
 }
 
 /** The browser's steps; the gray image is made by the engine worker while there is one. */

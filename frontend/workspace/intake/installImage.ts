@@ -8,7 +8,7 @@
 // free; the worker keeps the gray image for the quantifications that follow. Without the
 // worker (not started yet, failed, unable to read images) they are made here.
 import type { EngineFacade } from "../../engine-facade/facade";
-import type { GrayImage, Polarity } from "../../engine-facade/types";
+import type { AnyGrayImage, Polarity } from "../../engine-facade/types";
 import { borderBandPolarity, workspaceLuma } from "../../engine-worker/grayscale";
 import { makeHistoryId } from "../history/historyEntries";
 import { historySource } from "../history/historySource";
@@ -75,11 +75,21 @@ export async function prepareCompleteInstall(
   return { ...install, ...(await grayImageOf(install.image, engine)) };
 }
 
-/** The workspace gray image of the image's RGBA pixels and its border-band polarity. */
+/**
+ * The gray image measured and its border-band polarity: a raw scan's own 16-bit values (never
+ * its display rendering), else the workspace gray image of the image's RGBA pixels.
+ */
 export async function grayImageOf(
   image: PreparedImage,
   engine: EngineFacade | null,
-): Promise<{ grayImage: GrayImage; polarity: Polarity }> {
+): Promise<{ grayImage: AnyGrayImage; polarity: Polarity }> {
+  if (image.raw) {
+    const { gray } = image.raw;
+    // Measured at another size, every ROI would land on other pixels.
+    if (gray.width !== image.width || gray.height !== image.height)
+      throw new Error("the raw scan's values are not the size of the image shown");
+    return { grayImage: gray, polarity: borderBandPolarity(gray) };
+  }
   if (engine) {
     try {
       // The encoded file when there is one: handing it over costs nothing, and the worker

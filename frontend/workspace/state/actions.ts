@@ -63,7 +63,12 @@
  * mode, the crop rectangle, the pre-crop image and defaultRadius; unless `preserveOriginal`,
  * they clear the grid points and guide lines and start the rotation again from the new image.
  */
-import type { BackgroundMethod, GrayImage, Polarity, QuantMode } from "../../engine-facade/types";
+import type {
+  AnyGrayImage,
+  BackgroundMethod,
+  Polarity,
+  QuantMode,
+} from "../../engine-facade/types";
 import type { ExperimentChoices } from "../../experiment/experimentAnalysis";
 import type { AnalysisConfig } from "../analysisConfig";
 import type { ArrayLattice } from "../array/arrayLattice";
@@ -80,7 +85,7 @@ export type ImageInstalled = {
   type: "imageInstalled";
   image: PreparedImage;
   options?: InstallOptions;
-} & ({ grayImage: GrayImage; polarity: Polarity } | { grayImage: null; polarity: null });
+} & ({ grayImage: AnyGrayImage; polarity: Polarity } | { grayImage: null; polarity: null });
 
 export interface InstallOptions {
   /** Keep grid points, guide lines and the rotation state (a rotation being applied). */
@@ -143,7 +148,7 @@ export type WorkspaceAction =
   | { type: "rotationBusyChanged"; busy: boolean }
   | { type: "rotationApplied"; angle: number }
   | ImageInstalled
-  | { type: "grayImageMade"; image: PreparedImage; grayImage: GrayImage; polarity: Polarity }
+  | { type: "grayImageMade"; image: PreparedImage; grayImage: AnyGrayImage; polarity: Polarity }
   | { type: "grayImageFailed"; image: PreparedImage }
   | { type: "historyEntryRemoved"; id: string }
   | { type: "templatesChanged"; templates: readonly RoiTemplate[] }

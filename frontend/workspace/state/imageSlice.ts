@@ -1,14 +1,14 @@
 // The image being analysed and its preparation: the gray image and polarity measured on it (which
 // may follow the image by a moment: it shows first, the engine worker reads its pixels), the
 // crop rectangle and the image before the last crop, and the rotation state.
-import type { GrayImage, Polarity } from "../../engine-facade/types";
+import type { AnyGrayImage, Polarity } from "../../engine-facade/types";
 import { clampAngle, normaliseAngle, toSignedAngle } from "../intake/angles";
 import type { CropRect, PreparedImage } from "../model/image";
 import type { Slice } from "./slice";
 
 export interface ImageState {
   readonly current: PreparedImage | null;
-  readonly gray: GrayImage | null;
+  readonly gray: AnyGrayImage | null;
   /** The current image shows while the engine worker is still making its gray image. */
   readonly grayPending: boolean;
   readonly polarity: Polarity;
