@@ -25,8 +25,14 @@ export async function loadEngine(read: ModuleReader): Promise<LoadEngineResult> 
   if (loaded) return { ok: true, engine: loaded };
   try {
     const bytes = await read();
-    const { instance } = await WebAssembly.instantiate(bytes, {});
-    loaded = createModuleFacade(instance.exports as unknown as EngineExports);
+    const module = await WebAssembly.compile(bytes);
+    const instance = await WebAssembly.instantiate(module, {});
+    // The compiled module is kept, so that the worker can start a fresh instance of it (with a
+    // fresh, small memory) when the old one's memory is mostly free.
+    loaded = createModuleFacade(
+      instance.exports as unknown as EngineExports,
+      () => new WebAssembly.Instance(module, {}).exports as unknown as EngineExports,
+    );
     return { ok: true, engine: loaded };
   } catch (error) {
     // A failed load is not remembered: the next call tries again.

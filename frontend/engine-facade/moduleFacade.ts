@@ -99,6 +99,19 @@ export interface ModuleFacade {
   release(block: HeldBlock): void;
   /** The size of the engine memory in bytes (it grows and never shrinks). */
   memoryBytes(): number;
+  /**
+   * The bytes of the blocks the engine holds (held bytes, and anything a call left): far below
+   * `memoryBytes`, a fresh instance holding the same blocks would be that much smaller. The
+   * memory's size when the module cannot tell.
+   */
+  liveBytes(): number;
+  /**
+   * Moves to a fresh instance of the module, whose memory holds copies of `held` alone, and
+   * answers the new blocks in the same order; every other block of the old instance is gone.
+   * Wasm memory never shrinks, so this is how memory a large call took is given back. Throws,
+   * changing nothing, when the facade cannot make a fresh instance or it has no room.
+   */
+  renew(held: readonly HeldBlock[]): HeldBlock[];
 }
 
 /** A block of engine memory: its address (0 when the engine had no room) and size. */
@@ -137,7 +150,18 @@ function engineGray(gray: GrayInput): { bytes: EngineBytes; ceiling: number | nu
   return { bytes: data instanceof Uint16Array ? bytesOf16(data) : data, ceiling };
 }
 
-export function createModuleFacade(engine: EngineExports): ModuleFacade {
+/** The raw operations, and the count of live bytes where the module has it. */
+type RenewableExports = EngineExports & { tw_op_live_bytes?: () => number };
+
+/**
+ * `instantiate` makes a fresh instance of the same module (for `renew`); without it the facade
+ * stays on its one instance.
+ */
+export function createModuleFacade(
+  first: EngineExports,
+  instantiate?: () => EngineExports,
+): ModuleFacade {
+  let engine: RenewableExports = first;
   const bytesAt = (pointer: number, length: number) =>
     new Uint8Array(engine.memory.buffer, pointer, length);
 
@@ -334,6 +358,29 @@ export function createModuleFacade(engine: EngineExports): ModuleFacade {
 
     memoryBytes() {
       return engine.memory.buffer.byteLength;
+    },
+
+    liveBytes() {
+      return engine.tw_op_live_bytes
+        ? engine.tw_op_live_bytes() >>> 0
+        : engine.memory.buffer.byteLength;
+    },
+
+    renew(held) {
+      if (!instantiate) throw new Error("this engine cannot be instantiated again");
+      const fresh: EngineExports = instantiate();
+      const copies = held.map((block) => {
+        if (block.length === 0) return { pointer: 0, length: 0 };
+        const pointer = fresh.tw_op_alloc(block.length) >>> 0;
+        if (pointer === 0) throw new EngineMemoryError(block.length);
+        // A view made after the allocation: it may have grown the fresh memory.
+        new Uint8Array(fresh.memory.buffer, pointer, block.length).set(
+          bytesAt(block.pointer, block.length),
+        );
+        return { pointer, length: block.length };
+      });
+      engine = fresh;
+      return copies;
     },
   };
 }

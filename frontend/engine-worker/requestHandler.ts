@@ -30,9 +30,24 @@ type Handlers = {
   ) => EngineRequests[M]["answer"] | Promise<EngineRequests[M]["answer"]>;
 };
 
+/**
+ * When the engine gives its memory back. Wasm memory never shrinks: after a large call it stays
+ * as large as that call needed. Once its live blocks are under a quarter of a memory larger
+ * than `minimumBytes` and no request has come for `quietMs`, the worker moves to a fresh
+ * instance of the module holding copies of the held images and surfaces: callers see the same
+ * answers and a smaller memory.
+ */
+export interface MemoryRenewal {
+  readonly quietMs: number;
+  readonly minimumBytes: number;
+}
+
+export const DEFAULT_RENEWAL: MemoryRenewal = { quietMs: 2000, minimumBytes: 64 * 1024 * 1024 };
+
 export function createRequestHandler(
   loadModule: ModuleLoader,
   decodeFile: FileDecoder,
+  renewal: MemoryRenewal = DEFAULT_RENEWAL,
 ): (request: Request) => Promise<Handled> {
   let module: ModuleFacade | null = null;
   /** Held images, each with its ceiling when it is 16-bit. */
@@ -165,7 +180,51 @@ export function createRequestHandler(
     },
   };
 
+  let inFlight = 0;
+  let renewalTimer: ReturnType<typeof setTimeout> | undefined;
+
+  const mostlyFree = (facade: ModuleFacade) =>
+    facade.memoryBytes() > renewal.minimumBytes && facade.liveBytes() * 4 < facade.memoryBytes();
+
+  /** Waits for a quiet moment, then renews, when the engine's memory is mostly free. */
+  const scheduleRenewal = () => {
+    clearTimeout(renewalTimer);
+    renewalTimer = undefined;
+    if (!module || !mostlyFree(module)) return;
+    renewalTimer = setTimeout(() => {
+      renewalTimer = undefined;
+      if (inFlight === 0 && module && mostlyFree(module)) renew(module);
+    }, renewal.quietMs);
+  };
+
+  const renew = (facade: ModuleFacade) => {
+    const imageIds = [...images.keys()];
+    const surfaceIds = [...surfaces.keys()];
+    try {
+      const copies = facade.renew([
+        ...imageIds.map((id) => images.get(id)!.block),
+        ...surfaceIds.map((id) => surfaces.get(id)!),
+      ]);
+      imageIds.forEach((id, i) => images.set(id, { ...images.get(id)!, block: copies[i]! }));
+      surfaceIds.forEach((id, i) => surfaces.set(id, copies[imageIds.length + i]!));
+    } catch (error) {
+      // The old instance stays, holding everything: only its memory is not given back.
+      console.warn("the engine kept its memory", error);
+    }
+  };
+
   return async (request) => {
+    inFlight++;
+    clearTimeout(renewalTimer);
+    try {
+      return await answerRequest(request);
+    } finally {
+      inFlight--;
+      if (inFlight === 0) scheduleRenewal();
+    }
+  };
+
+  async function answerRequest(request: Request): Promise<Handled> {
     const start = performance.now();
     transfer = [];
     let answer: Answer;
@@ -190,7 +249,7 @@ export function createRequestHandler(
       };
     }
     return { answer, transfer };
-  };
+  }
 
   function memoryBytes(): number {
     return module?.memoryBytes() ?? 0;
