@@ -61,8 +61,9 @@ std::vector<uint8_t> membrane16() {
 std::vector<uint8_t> roi_grid() {
   std::vector<tw::testing::RoiInput> rois;
   for (uint32_t k = 0; k < kRoiColumns * kRoiRows; ++k) {
+    const uint32_t grid_row = k / kRoiColumns;  // whole rows of the grid
     const float column = static_cast<float>(k % kRoiColumns);
-    const float row = static_cast<float>(k / kRoiColumns);
+    const float row = static_cast<float>(grid_row);
     const float cell = static_cast<float>(kSide) / kRoiColumns;
     rois.push_back({k + 1, cell * (column + 0.5f), 2.0f * cell * (row + 0.5f), 20.0f});
   }

@@ -63,8 +63,9 @@ std::vector<uint8_t> plate16() {
 std::vector<uint8_t> rois_in_four_columns() {
   std::vector<tw::testing::RoiInput> rois;
   for (uint32_t k = 0; k < 24; ++k) {
+    const uint32_t grid_row = k / 4;  // whole rows of the grid
     rois.push_back({k + 1, 64.0f + 256.0f * static_cast<float>(k % 4),
-                    64.0f + 128.0f * static_cast<float>(k / 4), 12.0f});
+                    64.0f + 128.0f * static_cast<float>(grid_row), 12.0f});
   }
   return tw::testing::roi_list(rois);
 }
