@@ -1,5 +1,15 @@
 import { describe, expect, test, vi } from "vitest";
-import type { FoundArray, GrayImage, Polarity, QuantSettings, Roi } from "../engine-facade/types";
+import { PLATE_HEIGHT, PLATE_WIDTH, plate } from "../engine-facade/arrayPlate.fixture";
+import { grayPixels } from "../engine-facade/facade";
+import type {
+  FoundArray,
+  Gray16Image,
+  GrayImage,
+  Polarity,
+  QuantSettings,
+  Roi,
+} from "../engine-facade/types";
+import { instantiateEngine } from "../test/engineFromDisk";
 import { currentLayout, foundArray, NO_ARRAY, result, roi } from "./batchFixtures.fixture";
 import type { LayoutMode } from "./batchLayout";
 import {
@@ -148,6 +158,37 @@ describe("a batch run", () => {
     ]);
     expect(fake.quantified[0]!.polarity).toBe("dark-on-light");
     expect(fake.quantified[0]!.rois.map((r) => r.id)).toEqual([1, 2]);
+  });
+
+  test("a raw scan is found and measured on its 16-bit values, in its own units", async () => {
+    const { facade } = await instantiateEngine();
+    const scan: Gray16Image = {
+      width: PLATE_WIDTH,
+      height: PLATE_HEIGHT,
+      data: Uint16Array.from(plate(), (v) => v * 16 + (v % 5)),
+      ceiling: 4095,
+    };
+    const measuredOn: unknown[] = [];
+    const engine: BatchEngine = {
+      readImage: () => Promise.resolve(scan),
+      findArray: async (gray) => facade.findArray(grayPixels(gray), gray.width, gray.height),
+      quantify: async (gray, rois, polarity, settings) => {
+        measuredOn.push(gray);
+        return facade.quantify(grayPixels(gray), gray.width, gray.height, rois, polarity, settings);
+      },
+      releaseImage: () => {},
+    };
+    const [status] = (await run([file("scan.tif", "")], "find-array", engine)).statuses;
+    if (status!.state !== "done") throw new Error(`not measured: ${status!.state}`);
+    const { rois, results, polarity, settings } = status.measured;
+    expect(measuredOn).toEqual([scan]);
+    expect(rois).toHaveLength(8);
+    expect(results).toEqual(
+      facade.quantify(grayPixels(scan), PLATE_WIDTH, PLATE_HEIGHT, rois, polarity, settings),
+    );
+    // Dots of about 60 × 16 on a membrane of 200 × 16.
+    expect(results[0]!.mean).toBeGreaterThan(900);
+    expect(results[0]!.background).toBeCloseTo(3200, -1);
   });
 
   test("a cancel during a search ends the run at once: the finished file stays, the rest are cancelled", async () => {

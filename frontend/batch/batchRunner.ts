@@ -3,8 +3,8 @@
 // the run is cancelled or a later file fails. A file that cannot be read, is no image or shows
 // no array is listed with its reason and the run goes on.
 import type {
+  AnyGrayImage,
   FoundArray,
-  GrayImage,
   Polarity,
   QuantSettings,
   Roi,
@@ -34,17 +34,20 @@ export class BatchFileError extends Error {
 
 /** What the run needs of the engine; the real one (./batchEngine) goes through the engine worker. */
 export interface BatchEngine {
-  /** The gray image of the file, prepared as the window installs it: decoded and scaled down. */
-  readImage(file: Blob): Promise<GrayImage>;
-  findArray(gray: GrayImage): Promise<FoundArray>;
+  /**
+   * The gray image of the file, prepared as the window installs it: decoded and scaled down; a
+   * raw scan's own 16-bit values.
+   */
+  readImage(file: Blob): Promise<AnyGrayImage>;
+  findArray(gray: AnyGrayImage): Promise<FoundArray>;
   quantify(
-    gray: GrayImage,
+    gray: AnyGrayImage,
     rois: readonly Roi[],
     polarity: Polarity,
     settings: QuantSettings,
   ): Promise<RoiResult[]>;
   /** Lets the engine give back everything it holds for the image just measured. */
-  releaseImage(gray: GrayImage): void;
+  releaseImage(gray: AnyGrayImage): void;
 }
 
 export interface BatchFile {
