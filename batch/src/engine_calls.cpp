@@ -150,8 +150,8 @@ FoundArray find_array_on(const EngineGray& gray) {
   const uint32_t answered = call_engine([&] {
     return gray.ceiling ? tw_op_a16(gray_block.pointer(), gray_block.size(), gray.width,
                                     gray.height, *gray.ceiling, out.pointer(), out.size())
-                        : tw_op_a(gray_block.pointer(), gray_block.size(), gray.width,
-                                  gray.height, out.pointer(), out.size());
+                        : tw_op_a(gray_block.pointer(), gray_block.size(), gray.width, gray.height,
+                                  out.pointer(), out.size());
   });
   return decode_array(out.bytes(), answered);
 }

@@ -89,8 +89,7 @@ std::vector<uint8_t> read_file(
   Descriptor file{open_regular(path, info)};
   std::vector<uint8_t> bytes(kHeadBytes);
   bytes.resize(read_into(file.fd, bytes.data(), bytes.size()));
-  const size_t max_bytes =
-      limit_for_head(bytes).value_or(std::numeric_limits<size_t>::max() - 1);
+  const size_t max_bytes = limit_for_head(bytes).value_or(std::numeric_limits<size_t>::max() - 1);
   read_rest(file.fd, info, bytes, max_bytes);
   return bytes;
 }

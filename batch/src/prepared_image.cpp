@@ -18,8 +18,7 @@ PreparedImage prepare_image(std::span<const uint8_t> file_bytes, uint32_t page) 
     prepared.raw = std::move(file.raw);
     prepared.original_width = prepared.raw->width;
     prepared.original_height = prepared.raw->height;
-    prepared.decoded =
-        display_rendering(*prepared.raw, automatic_display_window(*prepared.raw));
+    prepared.decoded = display_rendering(*prepared.raw, automatic_display_window(*prepared.raw));
     prepared.polarity = border_band_polarity(*prepared.raw);
     return prepared;
   }

@@ -12,8 +12,8 @@
 namespace quorvel::batch {
 
 struct PreparedImage {
-  DecodedImage decoded;  // what figures draw on
-  GrayImage gray;        // measured, unless the image is a raw scan
+  DecodedImage decoded;            // what figures draw on
+  GrayImage gray;                  // measured, unless the image is a raw scan
   std::optional<Gray16Image> raw;  // a raw scan's values, measured in its own units
   Polarity polarity = Polarity::kDarkOnLight;
   uint32_t original_width = 0, original_height = 0;  // as decoded, before down-scaling

@@ -29,8 +29,8 @@ struct MemoryFile {
 tmsize_t read_memory(thandle_t handle, void* out, tmsize_t size) {
   auto* file = static_cast<MemoryFile*>(handle);
   if (size <= 0 || file->offset >= file->bytes.size()) return 0;
-  const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(size),
-                                            file->bytes.size() - file->offset);
+  const uint64_t count =
+      std::min<uint64_t>(static_cast<uint64_t>(size), file->bytes.size() - file->offset);
   std::memcpy(out, file->bytes.data() + file->offset, count);
   file->offset += count;
   return static_cast<tmsize_t>(count);
@@ -110,49 +110,36 @@ Value field_or(TIFF* tiff, uint32_t tag, Value fallback) {
 std::string compression_name(uint16_t compression) {
   switch (compression) {
     case COMPRESSION_OJPEG:
-    case COMPRESSION_JPEG:
-      return "JPEG";
+    case COMPRESSION_JPEG: return "JPEG";
     case COMPRESSION_CCITTRLE:
     case COMPRESSION_CCITTFAX3:
-    case COMPRESSION_CCITTFAX4:
-      return "fax (CCITT)";
-    case COMPRESSION_LZMA:
-      return "LZMA";
-    case COMPRESSION_ZSTD:
-      return "Zstandard";
-    case COMPRESSION_WEBP:
-      return "WebP";
-    default:
-      return "scheme " + std::to_string(compression);
+    case COMPRESSION_CCITTFAX4: return "fax (CCITT)";
+    case COMPRESSION_LZMA: return "LZMA";
+    case COMPRESSION_ZSTD: return "Zstandard";
+    case COMPRESSION_WEBP: return "WebP";
+    default: return "scheme " + std::to_string(compression);
   }
 }
 
 std::string photometric_name(uint16_t photometric) {
   switch (photometric) {
-    case PHOTOMETRIC_MINISWHITE:
-      return "white-is-zero gray";
-    case PHOTOMETRIC_PALETTE:
-      return "palette (indexed colour)";
-    case PHOTOMETRIC_SEPARATED:
-      return "CMYK";
-    case PHOTOMETRIC_YCBCR:
-      return "YCbCr";
+    case PHOTOMETRIC_MINISWHITE: return "white-is-zero gray";
+    case PHOTOMETRIC_PALETTE: return "palette (indexed colour)";
+    case PHOTOMETRIC_SEPARATED: return "CMYK";
+    case PHOTOMETRIC_YCBCR: return "YCbCr";
     case PHOTOMETRIC_CIELAB:
     case PHOTOMETRIC_ICCLAB:
-    case PHOTOMETRIC_ITULAB:
-      return "Lab colour";
-    case PHOTOMETRIC_MASK:
-      return "a transparency mask";
-    default:
-      return "photometric interpretation " + std::to_string(photometric);
+    case PHOTOMETRIC_ITULAB: return "Lab colour";
+    case PHOTOMETRIC_MASK: return "a transparency mask";
+    default: return "photometric interpretation " + std::to_string(photometric);
   }
 }
 
 // What a page holds, as far as the decoding below needs it.
 struct PageFormat {
   uint32_t width = 0, height = 0;
-  unsigned colours = 1;      // 1 gray, 3 RGB
-  unsigned samples = 1;      // per pixel, with an extra one (alpha or other) at the end
+  unsigned colours = 1;       // 1 gray, 3 RGB
+  unsigned samples = 1;       // per pixel, with an extra one (alpha or other) at the end
   unsigned sample_bytes = 1;  // 1, 2 or 4
   bool floating = false;
   bool unassociated_alpha = false;
@@ -187,8 +174,7 @@ PageFormat page_format(TIFF* tiff, uint64_t max_pixels) {
   } else if (photometric == PHOTOMETRIC_RGB) {
     format.colours = 3;
   } else {
-    fail(photometric_name(photometric) +
-         " TIFF images are not supported (gray and RGB are)");
+    fail(photometric_name(photometric) + " TIFF images are not supported (gray and RGB are)");
   }
   format.samples = field_or<uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
   if (format.samples < format.colours || format.samples > format.colours + 1) {
@@ -197,8 +183,7 @@ PageFormat page_format(TIFF* tiff, uint64_t max_pixels) {
          " are not supported (at most one extra sample, such as alpha)");
   }
   if (format.samples > 1 &&
-      field_or<uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) !=
-          PLANARCONFIG_CONTIG) {
+      field_or<uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) != PLANARCONFIG_CONTIG) {
     fail("TIFF images that store each colour in its own plane are not supported");
   }
   uint16_t extra_count = 0;
@@ -289,8 +274,7 @@ void read_rows(TIFF* tiff, const PageFormat& format, MemoryFile& file, Take take
 }
 
 // 8-bit samples: the pixels a PNG of the same samples gives.
-DecodedImage decode_8_bit(TIFF* tiff, const PageFormat& format, MemoryFile& file,
-                          bool allow_gray) {
+DecodedImage decode_8_bit(TIFF* tiff, const PageFormat& format, MemoryFile& file, bool allow_gray) {
   const bool gray = format.colours == 1 && !format.unassociated_alpha;
   DecodedImage image{format.width, format.height, {}, gray && allow_gray};
   image.pixels.resize(uint64_t{format.width} * format.height * image.channels());
@@ -369,8 +353,8 @@ DecodedTiff decode_tiff(std::span<const uint8_t> bytes, uint32_t page, bool allo
                                           seek_memory, close_nothing, memory_size, map_nothing,
                                           unmap_nothing, options.get()));
   if (!tiff || !file.error.empty()) fail_reading(file);
-  if (page != 0 && (TIFFSetDirectory(tiff.get(), static_cast<tdir_t>(page)) != 1 ||
-                    !file.error.empty())) {
+  if (page != 0 &&
+      (TIFFSetDirectory(tiff.get(), static_cast<tdir_t>(page)) != 1 || !file.error.empty())) {
     fail_reading(file);
   }
   const PageFormat format = page_format(tiff.get(), max_pixels);

@@ -92,10 +92,10 @@ TEST(CommandLine, ListsFailedFilesWithTheReasonAndMeasuresTheRest) {
   EXPECT_TRUE(contains(run.err, "4 of 5 files failed:")) << run.err;
   EXPECT_TRUE(contains(run.err, "  " + folder / "missing.png" + ": No such file or directory"))
       << run.err;
-  EXPECT_TRUE(contains(run.err, "  " + folder / "notes.png" + ": not a PNG or JPEG image"))
+  EXPECT_TRUE(contains(run.err, "  " + folder / "notes.png" + ": not a PNG, JPEG or TIFF image"))
       << run.err;
   EXPECT_TRUE(
-      contains(run.err, "  " + folder / "empty" + ": the folder holds no PNG or JPEG files"))
+      contains(run.err, "  " + folder / "empty" + ": the folder holds no PNG, JPEG or TIFF files"))
       << run.err;
   EXPECT_TRUE(
       contains(run.err, "  " + folder / "cut.png" + ": the PNG file is cut off before its end"))

@@ -54,7 +54,7 @@ TEST(HostileInput, ControlCharactersInNamesReachTheTerminalEscaped) {
   const RunResult run =
       run_batch_program(folder, {"--layout", folder / "layout.quorvel", folder / name});
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_TRUE(contains(run.err, "red\\x1b[31m\\x07\\xc2\\x9b2J.png: not a PNG or JPEG image"))
+  EXPECT_TRUE(contains(run.err, "red\\x1b[31m\\x07\\xc2\\x9b2J.png: not a PNG, JPEG or TIFF image"))
       << run.err;
   EXPECT_EQ(run.err.find_first_of("\x1b\x07"), std::string::npos) << run.err;
   EXPECT_FALSE(contains(run.err, "\xc2\x9b")) << run.err;
