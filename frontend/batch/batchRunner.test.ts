@@ -178,8 +178,8 @@ describe("a batch run", () => {
       },
       releaseImage: () => {},
     };
-    const [status] = (await run([file("scan.tif", "")], "find-array", engine)).statuses;
-    if (status!.state !== "done") throw new Error(`not measured: ${status!.state}`);
+    const status = (await run([file("scan.tif", "")], "find-array", engine)).statuses[0]!;
+    if (status.state !== "done") throw new Error(`not measured: ${status.state}`);
     const { rois, results, polarity, settings } = status.measured;
     expect(measuredOn).toEqual([scan]);
     expect(rois).toHaveLength(8);
