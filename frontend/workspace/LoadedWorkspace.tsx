@@ -3,14 +3,19 @@
 import { useMemo, type RefObject } from "react";
 import type { ExperimentInputs } from "../results/ExperimentSections";
 import { ResultsPanel } from "../results/ResultsPanel";
-import { useTexts, workspaceTexts } from "../texts";
+import { useLanguage, useTexts, workspaceTexts } from "../texts";
 import { ImageCanvas, type ImageCanvasHandle } from "./canvas/ImageCanvas";
 import type { AnalysisFileActions } from "./analysisFile/useAnalysisFile";
+import { DisplayWindowControls } from "./canvas/DisplayWindowControls";
+import { rawScanLabel } from "./canvas/rawScanLabel";
+import { useDisplayWindow } from "./canvas/useDisplayWindow";
 import { ViewControls } from "./canvas/ViewControls";
 import { HistoryStrip } from "./history/HistoryStrip";
 import { CropBar } from "./intake/CropBar";
+import { PageChooser } from "./intake/PageChooser";
 import { ReplaceImageButton } from "./intake/ReplaceImageButton";
 import { RotationControls } from "./intake/RotationControls";
+import { typeOfPage } from "./intake/scanImage";
 import { RoiTools } from "./tools/RoiTools";
 import type { WorkspaceAction } from "./state/actions";
 import type { WorkspaceModel } from "./useWorkspace";
@@ -31,8 +36,12 @@ export function LoadedWorkspace({
   onFile = (file) => void workspace.openFile(file),
 }: LoadedWorkspaceProps) {
   const t = useTexts(workspaceTexts);
+  const language = useLanguage();
   const { state, dispatch, rows } = workspace;
   const { image, grid, view } = state;
+  const display = useDisplayWindow(image.current);
+  const raw = image.current?.raw;
+  const currentEntry = state.history.entries.find((entry) => entry.id === state.history.currentId);
   const rois = state.rois.list.current;
   // One function for the life of the face, so that unchanged result rows are not drawn again.
   const selectRow = useMemo(() => rowSelector(dispatch), [dispatch]);
@@ -91,6 +100,7 @@ export function LoadedWorkspace({
               if (!analysisFile?.reopen(entry)) void workspace.reopenHistoryEntry(entry);
             }}
             onRemove={(id) => dispatch({ type: "historyEntryRemoved", id })}
+            {...(raw && { currentDetail: rawScanLabel(raw, language) })}
           />
         </div>
         <div className="workspace-view-controls">
@@ -109,7 +119,31 @@ export function LoadedWorkspace({
             onContrastChange={(value) => dispatch({ type: "viewContrastChanged", value })}
             onBrightnessChange={(value) => dispatch({ type: "viewBrightnessChanged", value })}
             onReset={() => dispatch({ type: "viewReset" })}
-          />
+          >
+            {raw && display.window && display.auto && (
+              <DisplayWindowControls
+                scan={raw}
+                {...(currentEntry && { name: currentEntry.name })}
+                window={display.window}
+                auto={display.auto}
+                onChange={display.setWindow}
+              />
+            )}
+            {raw && currentEntry && (
+              <PageChooser
+                pageCount={raw.pageCount}
+                page={raw.page}
+                onChoose={(page) =>
+                  // The page is opened from the file as the history keeps it, as a new image.
+                  onFile(
+                    new File([currentEntry.file], currentEntry.name, {
+                      type: typeOfPage(currentEntry.file.type, page),
+                    }),
+                  )
+                }
+              />
+            )}
+          </ViewControls>
         </div>
         <ImageCanvas
           ref={canvasRef}
@@ -126,6 +160,7 @@ export function LoadedWorkspace({
           viewZoom={view.zoom}
           viewContrast={view.contrast}
           viewBrightness={view.brightness}
+          {...(display.source && { displaySource: display.source })}
           previewTurn={image.previewRotation - image.appliedRotation}
           onRoisShow={(list) => dispatch({ type: "roisSetTransient", rois: list })}
           onRoisCommit={(list) => dispatch({ type: "roisSet", rois: list })}

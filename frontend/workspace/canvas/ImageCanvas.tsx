@@ -53,6 +53,8 @@ export interface ImageCanvasProps {
   viewZoom: number;
   viewContrast: number;
   viewBrightness: number;
+  /** What is drawn for the image when not its own bitmap: a raw scan through its display window. */
+  displaySource?: CanvasImageSource;
   /** `previewRotation` − `appliedRotation`: the image layer is shown turned by this, clockwise. */
   previewTurn: number;
   /** Shows a list during a drag without recording an undo step. */
@@ -88,7 +90,7 @@ const STAGE_PADDING_PX = 4;
 const NO_GEOMETRY: DisplayGeometry = { scale: 0, width: 0, height: 0 };
 
 export function ImageCanvas(props: ImageCanvasProps) {
-  const { image, viewZoom, ref } = props;
+  const { image, viewZoom, ref, displaySource } = props;
   const t = useTexts(canvasLabelTexts);
   const containerRef = useRef<HTMLDivElement>(null);
   const imageLayerRef = useRef<HTMLCanvasElement>(null);
@@ -121,8 +123,8 @@ export function ImageCanvas(props: ImageCanvasProps) {
   }, [image, viewZoom]);
 
   const scaledImage = useMemo(
-    () => (image ? scaledCopy(image, geometry) : null),
-    [image, geometry],
+    () => (image ? scaledCopy(displaySource ?? image.source, geometry) : null),
+    [image, displaySource, geometry],
   );
 
   useLayoutEffect(() => {
@@ -356,13 +358,16 @@ function sizedContext(
  * The image scaled once to the display size, so that each drag step copies display pixels
  * instead of resampling an image of up to 4096 × 4096 pixels.
  */
-function scaledCopy(image: PreparedImage, geometry: DisplayGeometry): CanvasImageSource | null {
+function scaledCopy(
+  source: CanvasImageSource,
+  geometry: DisplayGeometry,
+): CanvasImageSource | null {
   if (geometry.width === 0 || geometry.height === 0) return null;
   const copy = document.createElement("canvas");
   copy.width = geometry.width;
   copy.height = geometry.height;
   const ctx = copy.getContext("2d");
-  if (!ctx) return image.source;
-  ctx.drawImage(image.source, 0, 0, geometry.width, geometry.height);
+  if (!ctx) return source;
+  ctx.drawImage(source, 0, 0, geometry.width, geometry.height);
   return copy;
 }

@@ -1,6 +1,6 @@
 // Zoom, contrast and brightness of the canvas. They change only what is shown, never the pixels
 // that are measured, which the note under the row says.
-import { useId } from "react";
+import { useId, type ReactNode } from "react";
 import { useTexts, workspaceTexts, type WorkspaceTextKey } from "../../texts";
 import { ParameterHint } from "../../ui/ParameterHint";
 import "./viewControls.css";
@@ -14,6 +14,8 @@ export interface ViewControlsProps {
   onBrightnessChange(value: number): void;
   /** All three back to 1. */
   onReset(): void;
+  /** Controls of the image's own display (a raw scan's display window), in a row below. */
+  children?: ReactNode;
 }
 
 interface SliderSpec {
@@ -78,6 +80,7 @@ export function ViewControls(props: ViewControlsProps) {
           {t.viewReset}
         </button>
       </div>
+      {props.children}
       <p className="view-controls-note">{t.viewNote}</p>
     </div>
   );

@@ -11,9 +11,17 @@ export interface HistoryStripProps {
   currentId: string | null;
   onReopen(entry: HistoryEntry): void;
   onRemove(id: string): void;
+  /** Said of the current image after its name and size (a raw scan's depth and value range). */
+  currentDetail?: string;
 }
 
-export function HistoryStrip({ entries, currentId, onReopen, onRemove }: HistoryStripProps) {
+export function HistoryStrip({
+  entries,
+  currentId,
+  onReopen,
+  onRemove,
+  currentDetail,
+}: HistoryStripProps) {
   const t = useTexts(workspaceTexts);
   const labelId = useId();
   if (entries.length === 0) return null;
@@ -25,7 +33,10 @@ export function HistoryStrip({ entries, currentId, onReopen, onRemove }: History
       <ul className="history-strip__tiles" aria-labelledby={labelId}>
         {entries.map((entry) => {
           const current = entry.id === currentId;
-          const title = historyTileTitle(entry);
+          const title =
+            current && currentDetail
+              ? `${historyTileTitle(entry)} · ${currentDetail}`
+              : historyTileTitle(entry);
           return (
             <li key={entry.id} className="history-tile" data-current={current || undefined}>
               <button

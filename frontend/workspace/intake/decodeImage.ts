@@ -12,6 +12,7 @@ import {
   imageFileStructure,
   ImageRefusedError,
 } from "./imageFileStructure";
+import { scanImage } from "./scanImage";
 
 /** Files this large are encoded in a worker: here the encoding would take over about 30 ms. */
 const ENCODED_ELSEWHERE_BYTES = 2 * 1024 * 1024;
@@ -53,7 +54,8 @@ function readHere(file: Blob): Promise<string> {
  */
 export async function decodeDataUrl(dataUrl: string): Promise<PreparedImage> {
   const bytes = dataUrlBytes(dataUrl);
-  const type = /^data:([^;,]*)/.exec(dataUrl)?.[1] ?? "";
+  // The type with its parameters: a TIFF page is asked for by one.
+  const type = (/^data:([^,]*)/.exec(dataUrl)?.[1] ?? "").replace(/;base64$/i, "");
   return decodedImage(new Blob([bytes], { type }), bytes);
 }
 
@@ -66,6 +68,8 @@ export async function decodeImageFile(file: Blob): Promise<PreparedImage> {
 }
 
 async function decodedImage(file: Blob, bytes: Uint8Array): Promise<PreparedImage> {
+  const scan = await scanImage(file, bytes);
+  if (scan) return scan;
   refuseUndecodable(bytes);
   const bitmap = await decodeBitmap(file);
   if (bitmap.width === 0 || bitmap.height === 0) throw new Error("image has no pixels");
@@ -77,7 +81,11 @@ async function decodedImage(file: Blob, bytes: Uint8Array): Promise<PreparedImag
  * as `decodeDataUrl`. The engine worker decodes the same way, so both see the same pixels.
  */
 export async function decodeFile(file: Blob): Promise<ImageBitmap> {
-  refuseUndecodable(new Uint8Array(await file.arrayBuffer()));
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  // A TIFF or 16-bit PNG: the bitmap that shows it (a raw scan through its automatic window).
+  const scan = await scanImage(file, bytes);
+  if (scan) return scan.source as ImageBitmap;
+  refuseUndecodable(bytes);
   return decodeBitmap(file);
 }
 

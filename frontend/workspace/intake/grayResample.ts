@@ -1,7 +1,8 @@
 // Raw scans resized and cut as the workspace resizes and cuts ordinary images, on their 16-bit
 // values: the platform's drawing would reduce them to 8 bits.
 import type { Gray16Image } from "../../engine-facade/types";
-import type { PixelRegion, Size } from "./imageGeometry";
+import { degreeSinCos } from "./angles";
+import { rotatedSize, type PixelRegion, type Size } from "./imageGeometry";
 
 /**
  * Down-scaled by area: each pixel is the mean, rounded, of the source pixels whose centres fall
@@ -39,4 +40,36 @@ export function cropGray16(image: Gray16Image, region: PixelRegion): Gray16Image
     out.set(image.data.subarray(from, from + region.width), y * region.width);
   }
   return { ...image, width: region.width, height: region.height, data: out };
+}
+
+/**
+ * Turned clockwise by `degrees` about the centre onto an image of the turned bounding size, as
+ * ordinary images are turned onto white: the corners it uncovers take the ceiling, the value
+ * that shows white. Each pixel is the bilinear blend of the four source pixels around the point
+ * its centre comes from, those outside the image counting as the ceiling.
+ */
+export function rotateGray16(image: Gray16Image, degrees: number): Gray16Image {
+  const { width, height, data, ceiling } = image;
+  const size = rotatedSize(width, height, degrees);
+  const { sin, cos } = degreeSinCos(degrees);
+  const out = new Uint16Array(size.width * size.height);
+  const at = (x: number, y: number) =>
+    x < 0 || y < 0 || x >= width || y >= height ? ceiling : data[y * width + x]!;
+  for (let oy = 0; oy < size.height; oy++) {
+    const dy = oy + 0.5 - size.height / 2;
+    for (let ox = 0; ox < size.width; ox++) {
+      const dx = ox + 0.5 - size.width / 2;
+      // The source point, in pixel-centre coordinates.
+      const sx = cos * dx + sin * dy + width / 2 - 0.5;
+      const sy = -sin * dx + cos * dy + height / 2 - 0.5;
+      const x0 = Math.floor(sx);
+      const y0 = Math.floor(sy);
+      const fx = sx - x0;
+      const fy = sy - y0;
+      const top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx;
+      const bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx;
+      out[oy * size.width + ox] = Math.round(top * (1 - fy) + bottom * fy);
+    }
+  }
+  return { ...image, width: size.width, height: size.height, data: out };
 }

@@ -1,14 +1,19 @@
-// Rotation by any angle about the image centre onto a white surface of the rotated size.
+// Rotation by any angle about the image centre onto a white surface of the rotated size (a raw
+// scan's values onto its ceiling).
 import type { PreparedImage } from "../model/image";
 import { normaliseAngle } from "./angles";
 import { createSurface, pngRoundTrip } from "./drawingSurface";
+import { rotateGray16 } from "./grayResample";
 import { rotatedSize } from "./imageGeometry";
+import { rawScanImage } from "./scanImage";
 
 const FILL = "#ffffff";
 
 export async function rotateImage(image: PreparedImage, angle: number): Promise<PreparedImage> {
   const p = normaliseAngle(angle);
   if (p === 0) return image;
+  // A raw scan is turned on its 16-bit values, onto its ceiling in place of white.
+  if (image.raw) return rawScanImage(image.raw, rotateGray16(image.raw.gray, p));
   const size = rotatedSize(image.width, image.height, p);
   const surface = createSurface(size.width, size.height);
   if (!surface) throw new Error("rotateImage: 2D context unavailable");
