@@ -11,6 +11,12 @@ const zhTW = {
   analysisTooLarge: "分析檔超過 64MB 上限",
   imageNotPngOrJpeg: "此檔案不是 PNG、JPEG 或 TIFF 影像，未開啟。",
   imageDamaged: "此影像檔已損毀，無法正確解碼，未開啟。",
+  imageDamagedJpegData: "此 JPEG 檔案的影像資料已損毀（{damage}），未開啟。",
+  jpegEndsEarly: "資料在最後一個區塊之前就已結束",
+  jpegBadCode: "資料含有霍夫曼表未定義的編碼",
+  jpegExtraBytes: "最後一個區塊之後還有多餘的位元組",
+  jpegBadRestart: "重新同步標記缺漏或順序錯誤",
+  jpegBadHeader: "編碼表或掃描標頭與資料不符",
   imageTooLarge: "影像（{size} 像素）過大，未開啟；最多支援 1 億像素（100 百萬像素，寬 × 高）。",
   templatesUnreadable: "無法讀取已保存的模板，原資料已原封不動另存備份；模板清單從空白開始。",
   templatesPartlyUnreadable: "部分已保存的模板無法讀取，已原封不動另存備份，未列入清單。",
@@ -174,6 +180,13 @@ const en: Record<WorkspaceTextKey, string> = {
   analysisTooLarge: "Analysis file exceeds 64MB limit",
   imageNotPngOrJpeg: "This file is not a PNG, JPEG or TIFF image; it was not opened.",
   imageDamaged: "This image file is damaged and cannot be decoded correctly; it was not opened.",
+  imageDamagedJpegData:
+    "The image data of this JPEG file is damaged ({damage}); it was not opened.",
+  jpegEndsEarly: "it ends before the last block",
+  jpegBadCode: "it holds a code that its Huffman tables do not define",
+  jpegExtraBytes: "bytes are left over after the last block",
+  jpegBadRestart: "a restart marker is missing or out of turn",
+  jpegBadHeader: "its tables or scan headers do not fit the data",
   imageTooLarge:
     "This image ({size} pixels) is too large and was not opened; at most 100 megapixels (width × height) are supported.",
   templatesUnreadable:

@@ -12,7 +12,7 @@ import {
   imageFileStructure,
   ImageRefusedError,
 } from "./imageFileStructure";
-import { scanImage } from "./scanImage";
+import { refusingDamagedJpeg } from "./jpegDamageCheck";
 
 /** Files this large are encoded in a worker: here the encoding would take over about 30 ms. */
 const ENCODED_ELSEWHERE_BYTES = 2 * 1024 * 1024;
@@ -54,8 +54,7 @@ function readHere(file: Blob): Promise<string> {
  */
 export async function decodeDataUrl(dataUrl: string): Promise<PreparedImage> {
   const bytes = dataUrlBytes(dataUrl);
-  // The type with its parameters: a TIFF page is asked for by one.
-  const type = (/^data:([^,]*)/.exec(dataUrl)?.[1] ?? "").replace(/;base64$/i, "");
+  const type = /^data:([^;,]*)/.exec(dataUrl)?.[1] ?? "";
   return decodedImage(new Blob([bytes], { type }), bytes);
 }
 
@@ -68,10 +67,8 @@ export async function decodeImageFile(file: Blob): Promise<PreparedImage> {
 }
 
 async function decodedImage(file: Blob, bytes: Uint8Array): Promise<PreparedImage> {
-  const scan = await scanImage(file, bytes);
-  if (scan) return scan;
   refuseUndecodable(bytes);
-  const bitmap = await decodeBitmap(file);
+  const bitmap = await refusingDamagedJpeg(file, bytes, decodeBitmap(file));
   if (bitmap.width === 0 || bitmap.height === 0) throw new Error("image has no pixels");
   return { source: bitmap, width: bitmap.width, height: bitmap.height, file };
 }
@@ -82,11 +79,8 @@ async function decodedImage(file: Blob, bytes: Uint8Array): Promise<PreparedImag
  */
 export async function decodeFile(file: Blob): Promise<ImageBitmap> {
   const bytes = new Uint8Array(await file.arrayBuffer());
-  // A TIFF or 16-bit PNG: the bitmap that shows it (a raw scan through its automatic window).
-  const scan = await scanImage(file, bytes);
-  if (scan) return scan.source as ImageBitmap;
   refuseUndecodable(bytes);
-  return decodeBitmap(file);
+  return refusingDamagedJpeg(file, bytes, decodeBitmap(file));
 }
 
 function refuseUndecodable(bytes: Uint8Array): void {

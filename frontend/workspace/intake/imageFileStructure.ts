@@ -4,6 +4,7 @@
 // 16-bit PNGs (raw scans) are decoded by our own readers. An image whose decoded pixels would take
 // too much memory is refused, and so is a cut-off file, which the platform would otherwise decode
 // in part and show with a blank remainder.
+import type { JpegDataDamage } from "./jpegDataDamage";
 import { chunksInside, isTiff, tiffStructure, type TiffFeature } from "./tiffStructure";
 
 /** Images with more pixels than this are not decoded: 100 megapixels, 400 MB of RGBA. */
@@ -244,6 +245,8 @@ export type DecodeRefusal =
   | { reason: "unsupported"; feature: TiffFeature | "floatRange"; detail?: number }
   | { reason: "cutOff"; kind: ImageFileKind }
   | { reason: "damaged"; kind: ImageFileKind }
+  /** A JPEG whose entropy-coded data is damaged (found by ./jpegDamageCheck beside the decoding). */
+  | { reason: "damagedJpegData"; damage: JpegDataDamage }
   | { reason: "tooManyPixels"; width: number; height: number };
 
 /** Thrown instead of decoding a file that must not be decoded. */
@@ -262,6 +265,8 @@ function refusalDescription(refusal: DecodeRefusal): string {
       return `the ${refusal.kind.toUpperCase()} file is cut off before its end`;
     case "damaged":
       return `the ${refusal.kind.toUpperCase()} file is damaged`;
+    case "damagedJpegData":
+      return `the JPEG file's image data is damaged (${refusal.damage})`;
     case "tooManyPixels":
       return `the image of ${refusal.width}×${refusal.height} pixels is too large to decode`;
     case "unsupported":

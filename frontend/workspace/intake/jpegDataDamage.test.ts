@@ -38,7 +38,7 @@ function segments(file: Uint8Array): Segment[] {
 }
 
 const scans = (file: Uint8Array) => segments(file).filter((s) => s.marker === 0xda);
-const concat = (...parts: ArrayLike<number>[]) => Uint8Array.from(parts.flatMap((p) => [...p]));
+const concat = (...parts: Iterable<number>[]) => Uint8Array.from(parts.flatMap((p) => [...p]));
 
 /** The scan's data replaced by pseudo-random bytes (never 0xFF, so no marker appears). */
 function randomData(file: Uint8Array, scan = 0): Uint8Array {

@@ -1,6 +1,13 @@
 // The words for a file refused before decoding.
-import { rawScanTexts, workspaceTexts, type Language, type RawScanTextKey } from "../../texts";
+import {
+  rawScanTexts,
+  workspaceTexts,
+  type Language,
+  type RawScanTextKey,
+  type WorkspaceTextKey,
+} from "../../texts";
 import type { DecodeRefusal } from "./imageFileStructure";
+import type { JpegDataDamage } from "./jpegDataDamage";
 import type { TiffFeature } from "./tiffStructure";
 
 const FEATURE_TEXTS: Readonly<Record<TiffFeature, RawScanTextKey>> = {
@@ -14,6 +21,14 @@ const FEATURE_TEXTS: Readonly<Record<TiffFeature, RawScanTextKey>> = {
   jpeg: "featureJpeg",
   compression: "featureCompression",
   layout: "featureLayout",
+};
+
+const JPEG_DAMAGE_TEXTS: Readonly<Record<JpegDataDamage, WorkspaceTextKey>> = {
+  endsEarly: "jpegEndsEarly",
+  badCode: "jpegBadCode",
+  extraBytes: "jpegExtraBytes",
+  badRestart: "jpegBadRestart",
+  badHeader: "jpegBadHeader",
 };
 
 export function refusalMessage(refusal: DecodeRefusal, language: Language): string {
@@ -32,6 +47,8 @@ export function refusalMessage(refusal: DecodeRefusal, language: Language): stri
       return t.imageTooLarge.replace("{size}", `${refusal.width}×${refusal.height}`);
     case "damaged":
       return t.imageDamaged;
+    case "damagedJpegData":
+      return t.imageDamagedJpegData.replace("{damage}", t[JPEG_DAMAGE_TEXTS[refusal.damage]]);
     case "notPngOrJpeg":
     case "cutOff":
       return t.imageNotPngOrJpeg;
