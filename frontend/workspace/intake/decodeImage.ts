@@ -13,6 +13,7 @@ import {
   ImageRefusedError,
 } from "./imageFileStructure";
 import { refusingDamagedJpeg } from "./jpegDamageCheck";
+import { scanImage } from "./scanImage";
 
 /** Files this large are encoded in a worker: here the encoding would take over about 30 ms. */
 const ENCODED_ELSEWHERE_BYTES = 2 * 1024 * 1024;
@@ -54,7 +55,8 @@ function readHere(file: Blob): Promise<string> {
  */
 export async function decodeDataUrl(dataUrl: string): Promise<PreparedImage> {
   const bytes = dataUrlBytes(dataUrl);
-  const type = /^data:([^;,]*)/.exec(dataUrl)?.[1] ?? "";
+  // The type with its parameters: a TIFF page is asked for by one.
+  const type = (/^data:([^,]*)/.exec(dataUrl)?.[1] ?? "").replace(/;base64$/i, "");
   return decodedImage(new Blob([bytes], { type }), bytes);
 }
 
@@ -67,6 +69,8 @@ export async function decodeImageFile(file: Blob): Promise<PreparedImage> {
 }
 
 async function decodedImage(file: Blob, bytes: Uint8Array): Promise<PreparedImage> {
+  const scan = await scanImage(file, bytes);
+  if (scan) return scan;
   refuseUndecodable(bytes);
   const bitmap = await refusingDamagedJpeg(file, bytes, decodeBitmap(file));
   if (bitmap.width === 0 || bitmap.height === 0) throw new Error("image has no pixels");
@@ -79,6 +83,9 @@ async function decodedImage(file: Blob, bytes: Uint8Array): Promise<PreparedImag
  */
 export async function decodeFile(file: Blob): Promise<ImageBitmap> {
   const bytes = new Uint8Array(await file.arrayBuffer());
+  // A TIFF or 16-bit PNG: the bitmap that shows it (a raw scan through its automatic window).
+  const scan = await scanImage(file, bytes);
+  if (scan) return scan.source as ImageBitmap;
   refuseUndecodable(bytes);
   return refusingDamagedJpeg(file, bytes, decodeBitmap(file));
 }

@@ -3,18 +3,33 @@
 // could not be read or decoded, so that callers can do the work themselves in the first case
 // only.
 import type { JpegDataDamage } from "./jpegDataDamage";
+import type { Gray16Image } from "../../engine-facade/types";
+import type { DisplayWindow, RawScan } from "../model/rawScan";
+import { ImageRefusedError, type DecodeRefusal } from "./imageFileStructure";
 
 export type FileRequest =
   | { kind: "dataUrl"; file: Blob }
   /** The damage in a JPEG's entropy-coded data, by ./jpegDataDamage. */
   | { kind: "jpegDamage"; file: Blob }
-  | { kind: "decode"; file: Blob };
+  | { kind: "decode"; file: Blob }
+  /** A TIFF page or 16-bit PNG, by our own readers. */
+  | { kind: "scan"; file: Blob; page: number }
+  /** A raw scan's values drawn through a display window. */
+  | { kind: "window"; gray: Gray16Image; window: DisplayWindow };
+
+/** A decoded TIFF or 16-bit PNG: the bitmap shown and, for a raw scan, its values. */
+export interface DecodedScanImage {
+  bitmap: ImageBitmap;
+  raw?: RawScan;
+}
 
 export type FileAnswer =
   | { ok: true; dataUrl: string }
   | { ok: true; damage: JpegDataDamage | null }
   | { ok: true; bitmap: ImageBitmap }
-  | { ok: false; error: string };
+  | { ok: true; scan: DecodedScanImage }
+  /** A file refused by our readers carries the refusal, to be thrown again on this side. */
+  | { ok: false; error: string; refusal?: DecodeRefusal };
 
 /** Requests and answers carry a number, so that several can be outstanding at once. */
 export interface AddressedRequest {
@@ -43,6 +58,20 @@ export function dataUrlInWorker(file: Blob): Promise<string> {
 
 export function decodeInWorker(file: Blob): Promise<ImageBitmap> {
   return ask({ kind: "decode", file }).then((answer) => {
+    if (!("bitmap" in answer)) throw new Error("the file worker answered no image");
+    return answer.bitmap;
+  });
+}
+
+export function scanInWorker(file: Blob, page: number): Promise<DecodedScanImage> {
+  return ask({ kind: "scan", file, page }).then((answer) => {
+    if (!("scan" in answer)) throw new Error("the file worker answered no scan");
+    return answer.scan;
+  });
+}
+
+export function windowInWorker(gray: Gray16Image, window: DisplayWindow): Promise<ImageBitmap> {
+  return ask({ kind: "window", gray, window }).then((answer) => {
     if (!("bitmap" in answer)) throw new Error("the file worker answered no image");
     return answer.bitmap;
   });
@@ -87,6 +116,7 @@ function started(): NonNullable<typeof kept> {
     pending.delete(id);
     if (!waiting) return;
     if (answer.ok) waiting.resolve(answer);
+    else if (answer.refusal) waiting.reject(new ImageRefusedError(answer.refusal));
     else waiting.reject(new Error(answer.error));
   };
   // A worker that fails to start or dies fails what it owes; the next request starts another.
