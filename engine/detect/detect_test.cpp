@@ -103,7 +103,7 @@ TEST_F(Detection, ImagesNarrowerThanThreePixelsHaveNoDots) {
 
 TEST_F(Detection, ExhaustedMemoryFailsTheDetection) {
   const std::vector<uint8_t> gray = worked_example();
-  // Room for the planes of a global method but not for the adaptive integral image.
+  // Room for the planes of a small image but not for those of a large one.
   const uint32_t pages = tw::memory::size() / tw::memory::kPageSize + 1;
   tw::memory::set_native_page_limit(pages);
   EXPECT_TRUE(tw::detect_dots(gray.data(), 48, 40, 1.0f, kDark, kOtsu).ok);

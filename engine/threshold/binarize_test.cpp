@@ -114,6 +114,28 @@ TEST_F(Binarize, AdaptiveMatchesItsDefinitionOnRandomImages) {
   }
 }
 
+// Detection writes the mask over the smoothed image it reads. Only a band of the window's rows
+// is kept, and rows leave it after they were overwritten: images several bands tall, written
+// in place, must still give the definition's mask.
+TEST_F(Binarize, AdaptiveInPlaceOverImagesManyBandsTall) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    const uint32_t w = 1 + random() % 24, h = 17 + random() % 150;
+    std::vector<uint8_t> image(w * h);
+    for (uint32_t i = 0; i < image.size(); ++i) {
+      image[i] = static_cast<uint8_t>(120 + (i / w % 29) * 3 + random() % 50);
+    }
+    const float s = kSliderPositions[random() % 15];
+    for (tw::Polarity polarity : {kDark, kLight}) {
+      std::vector<uint8_t> mask = image;
+      ASSERT_EQ(tw::binarize(mask.data(), w, h, s, polarity, kAdaptive, mask.data()),
+                tw::Binarization::kAdaptive);
+      ASSERT_EQ(mask, adaptive_by_definition(image, w, h, s, polarity))
+          << w << "x" << h << " s " << s;
+    }
+  }
+}
+
 TEST_F(Binarize, AdaptiveOnAUniformImageFindsNothing) {
   std::vector<uint8_t> image(100 * 100, 120), mask(image.size(), 7);
   for (tw::Polarity polarity : {kDark, kLight}) {
