@@ -176,12 +176,12 @@ describe("images refused before decoding", () => {
     [
       "en",
       "This image (10000×10001 pixels) is too large and was not opened; at most 100 megapixels (width × height) are supported.",
-      "This file is not a PNG or JPEG image; it was not opened.",
+      "This file is not a PNG, JPEG or TIFF image; it was not opened.",
     ],
     [
       "zh-TW",
       "影像（10000×10001 像素）過大，未開啟；最多支援 1 億像素（100 百萬像素，寬 × 高）。",
-      "此檔案不是 PNG 或 JPEG 影像，未開啟。",
+      "此檔案不是 PNG、JPEG 或 TIFF 影像，未開啟。",
     ],
   ] as const)(
     "over 100 megapixels, and GIF content under a PNG name, are told (%s) and change nothing",

@@ -89,7 +89,7 @@ describe("upload control", () => {
     [
       "a wrong type is refused",
       { name: "notes.txt", mimeType: "text/plain", buffer: Buffer.from("hello") },
-      "Only PNG and JPG are supported",
+      "Only PNG, JPG and TIFF are supported",
     ],
   ])("%s", async (_name, file, message) => {
     const page = await openWorkspace();
