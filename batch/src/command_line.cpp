@@ -23,6 +23,7 @@ bool option_value(const std::vector<std::string>& arguments, size_t& i, const st
 
 // A page number: 1 to the most pages a TIFF file may have, in decimal digits only.
 uint32_t page_number(const std::string& value) {
+  // Five digits are enough for any page the limit allows, and stoul cannot overflow on them.
   const bool digits = !value.empty() && value.size() <= 5 &&
                       value.find_first_not_of("0123456789") == std::string::npos;
   const uint32_t page = digits ? static_cast<uint32_t>(std::stoul(value)) : 0;
@@ -114,19 +115,20 @@ its web view's own filter: the batch repeats Chromium's, but the numbers of down
 can still differ slightly from the window's.
 
 Raw scans are measured in their own units: TIFF files of 16-bit or 32-bit floating-point
-samples and 16-bit PNGs (up to 256 MB a file). Their values are measured as recorded, at full
-size, never scaled: Mean, Signal, IntDen, Background, RawIntDen and CTCF are in the scan's
-units (0 to 65535), and pixels at the ceiling, the largest value the instrument records, count
-as saturated for light dots (0 for dark dots); OD is log10(ceiling / mean). The ceiling is a
-TIFF's MaxSampleValue, else 2^bits - 1 (65535); a PNG's sBIT chunk of n bits gives 2^n - 1
-(its samples are shifted back to n bits). 16-bit RGB becomes gray by the window's rule,
+samples and 16-bit PNGs (up to 256 MB a file). Their 16-bit values are measured as recorded
+(scaled down by area, as the window scales them, when wider or taller than 4096 px): Mean,
+Signal, IntDen, Background, RawIntDen and CTCF are in the scan's units (0 to 65535 a pixel),
+and pixels at the ceiling, the largest value the instrument records, count as saturated for
+light dots (0 for dark dots); OD is log10(ceiling / mean). The ceiling is what the file
+declares (a TIFF's MaxSampleValue, 2^n - 1 for a PNG's sBIT of n bits) when no pixel is above
+it, else 2^bits - 1 (65535). 16-bit RGB becomes gray by the window's rule,
 round(0.299 R + 0.587 G + 0.114 B); floating-point gray of values within 0..1 is scaled to
 0..65535, values within 0..65535 are rounded, others fail. Alpha is not used. TIFF files of
-8-bit samples are measured like PNG files of the same pixels. TIFF: gray or RGB, 8 or 16 bits
-(or 32-bit floating-point gray), uncompressed, LZW, Deflate or PackBits, strips or tiles,
-either byte order; of a multi-page file, page 1 (or --page N) is measured and a note says so.
-Palette, CMYK, 1-bit, signed or JPEG-compressed TIFF files, and colour planes stored apart,
-fail with the reason.
+8-bit samples are measured like opaque PNG files of the same pixels. TIFF: gray or RGB, 8 or
+16 bits (or 32-bit floating-point gray), uncompressed, LZW, Deflate or PackBits, strips or
+tiles, either byte order; of a multi-page file, page 1 (or --page N) is measured and a note
+says so. Palette, CMYK, white-is-zero, 1-bit, signed, JPEG-compressed and BigTIFF files, and
+colour planes stored apart, fail with the reason.
 
 Table columns: File, ROI, Label, Group, Type, Mean, Signal, IntDen, Background, Corrected,
 Relative%, OD (in OD mode only), RawIntDen, CTCF, Saturated%. UTF-8 with a byte-order mark,

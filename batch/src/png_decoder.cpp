@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <optional>
 #include <utility>
 #include <cstring>
 #include <string>
@@ -82,19 +83,19 @@ bool read_png(ReadState& state, bool allow_gray, DecodedImage& image,
   return true;
 }
 
-// The significant bits sBIT gives for the colours a 16-bit image has, or 16 without it.
-unsigned significant_bits(png_structp png, png_infop info, bool colour) {
+// The ceiling an sBIT chunk declares (2^n − 1 for its n significant bits), if it has one.
+std::optional<uint32_t> declared_ceiling(png_structp png, png_infop info, bool colour) {
   png_color_8p bits = nullptr;
-  if (png_get_sBIT(png, info, &bits) == 0 || bits == nullptr) return 16;
+  if (png_get_sBIT(png, info, &bits) == 0 || bits == nullptr) return std::nullopt;
   const unsigned n = colour ? std::max({bits->red, bits->green, bits->blue}) : bits->gray;
-  if (n == 0 || n > 16) png_error(png, "the sBIT chunk gives an impossible bit count");
-  if (n < 16) png_set_shift(png, bits);
-  return n;
+  if (n == 0 || n > 16) return std::nullopt;
+  return (uint32_t{1} << n) - 1;
 }
 
 // As read_png: libpng's errors jump back here, and the buffers are owned outside.
-bool read_png_16_bit(ReadState& state, Gray16Image& image, std::vector<uint16_t>& samples,
-                     std::vector<png_bytep>& rows) {
+bool read_png_16_bit(ReadState& state, Gray16Image& image,
+                     std::optional<uint32_t>& declared_ceiling_value,
+                     std::vector<uint16_t>& samples, std::vector<png_bytep>& rows) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -108,7 +109,7 @@ bool read_png_16_bit(ReadState& state, Gray16Image& image, std::vector<uint16_t>
   if (png_get_bit_depth(png, info) != 16) png_error(png, "not a 16-bit image");
   const png_byte color_type = png_get_color_type(png, info);
   const bool colour = (color_type & PNG_COLOR_MASK_COLOR) != 0;
-  image.ceiling = (1u << significant_bits(png, info, colour)) - 1;
+  declared_ceiling_value = declared_ceiling(png, info, colour);
   if ((color_type & PNG_COLOR_MASK_ALPHA) != 0) png_set_strip_alpha(png);
   png_set_swap(png);  // the file's big-endian samples to this machine's order
   png_set_interlace_handling(png);
@@ -134,19 +135,21 @@ bool read_png_16_bit(ReadState& state, Gray16Image& image, std::vector<uint16_t>
 Gray16Image decode_png_16_bit(std::span<const uint8_t> bytes) {
   ReadState state{bytes};
   Gray16Image image;
+  std::optional<uint32_t> declared;
   std::vector<uint16_t> samples;
   std::vector<png_bytep> rows;
-  if (!read_png_16_bit(state, image, samples, rows)) {
+  if (!read_png_16_bit(state, image, declared, samples, rows)) {
     throw DecodeError(std::string("the PNG file cannot be decoded: ") +
                       (state.message[0] != '\0' ? state.message : "out of memory"));
   }
   if (samples.size() == uint64_t{image.width} * image.height) {
     image.pixels = std::move(samples);
-    return image;
+  } else {
+    image.pixels.resize(uint64_t{image.width} * image.height);
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+      image.pixels[i] = luma16(samples[3 * i], samples[3 * i + 1], samples[3 * i + 2]);
   }
-  image.pixels.resize(uint64_t{image.width} * image.height);
-  for (size_t i = 0; i < image.pixels.size(); ++i)
-    image.pixels[i] = luma16(samples[3 * i], samples[3 * i + 1], samples[3 * i + 2]);
+  image.ceiling = raw_ceiling(16, false, declared, largest_value(image.pixels));
   return image;
 }
 

@@ -13,10 +13,9 @@ namespace quorvel::batch {
 // Throws DecodeError.
 DecodedImage decode_png(std::span<const uint8_t> bytes, bool allow_gray = true);
 
-// A 16-bit PNG as a raw scan: gray values as stored, colour by luma16 (raw_scan_values.h),
-// alpha and transparency unused. With an sBIT chunk (the samples' significant bits, n), the
-// samples are shifted back to their n bits, as the format stores them scaled up, and the
-// ceiling is 2^n − 1; without, it is 65535. Throws DecodeError.
+// A 16-bit PNG as a raw scan: gray values as stored, colour by luma16, alpha and transparency
+// unused; the ceiling by raw_ceiling (raw_scan_values.h), from an sBIT chunk if there is one.
+// Throws DecodeError.
 Gray16Image decode_png_16_bit(std::span<const uint8_t> bytes);
 
 }  // namespace quorvel::batch

@@ -5,6 +5,7 @@
 #include "display_window.h"
 #include "downscale.h"
 #include "image_decoding.h"
+#include "raw_scan_downscale.h"
 #include "workspace_gray.h"
 
 namespace quorvel::batch {
@@ -14,10 +15,12 @@ PreparedImage prepare_image(std::span<const uint8_t> file_bytes, uint32_t page) 
   DecodedFile file = decode_file(file_bytes, page);
   prepared.pages = file.pages;
   if (file.raw) {
-    // Measured as recorded, not scaled: a scaled raw scan would no longer be in its own units.
     prepared.raw = std::move(file.raw);
     prepared.original_width = prepared.raw->width;
     prepared.original_height = prepared.raw->height;
+    if (const auto size = downscaled_size(prepared.raw->width, prepared.raw->height)) {
+      prepared.raw = downscale(*prepared.raw, *size);
+    }
     prepared.decoded = display_rendering(*prepared.raw, automatic_display_window(*prepared.raw));
     prepared.polarity = border_band_polarity(*prepared.raw);
     return prepared;

@@ -1,8 +1,9 @@
 #pragma once
 // An image file made ready as the window makes it when it installs an image: decoded, down-
 // scaled to at most 4096 px a side, converted to the gray image every measurement reads, and
-// given the polarity of the border-band rule. A raw scan keeps its 16-bit values at full size,
-// and those are measured; its pixels are then only a picture of them (display_window.h).
+// given the polarity of the border-band rule. A raw scan is measured on its 16-bit values,
+// scaled down by area when larger (raw_scan_downscale.h); its pixels are then only a picture of
+// them (display_window.h).
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -31,4 +31,18 @@ std::vector<uint16_t> float_gray_to_16(std::span<const float> values) {
   return gray;
 }
 
+uint32_t raw_ceiling(unsigned bits_per_sample, bool floating, std::optional<uint32_t> declared,
+                     uint16_t largest_value) {
+  if (floating) return 65535;
+  const uint32_t full = (uint32_t{1} << bits_per_sample) - 1;
+  if (declared && *declared > 0 && *declared < full && largest_value <= *declared) {
+    return *declared;
+  }
+  return full;
+}
+
+uint16_t largest_value(std::span<const uint16_t> values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
 }  // namespace quorvel::batch

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "decode_error.h"
-#include "image_decoding.h"
 #include "raw_scan_values.h"
 #include "tiff_pages.h"
 
@@ -142,8 +142,7 @@ struct PageFormat {
   unsigned samples = 1;       // per pixel, with an extra one (alpha or other) at the end
   unsigned sample_bytes = 1;  // 1, 2 or 4
   bool floating = false;
-  bool unassociated_alpha = false;
-  uint32_t ceiling = 65535;
+  std::optional<uint32_t> declared_ceiling;  // MaxSampleValue
 
   uint64_t pixel_bytes() const { return uint64_t{samples} * sample_bytes; }
 };
@@ -186,13 +185,6 @@ PageFormat page_format(TIFF* tiff, uint64_t max_pixels) {
       field_or<uint16_t>(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) != PLANARCONFIG_CONTIG) {
     fail("TIFF images that store each colour in its own plane are not supported");
   }
-  uint16_t extra_count = 0;
-  uint16_t* extra_types = nullptr;
-  if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extra_count, &extra_types) == 1 &&
-      extra_count >= 1 && format.samples == format.colours + 1) {
-    format.unassociated_alpha = extra_types[0] == EXTRASAMPLE_UNASSALPHA;
-  }
-
   const auto bits = field_or<uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE, 1);
   const auto sample_format = field_or<uint16_t>(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
   const bool unsigned_integers =
@@ -209,13 +201,9 @@ PageFormat page_format(TIFF* tiff, uint64_t max_pixels) {
          " TIFF images are not supported (8 and 16 bits, and 32-bit floating-point gray, are)");
   }
   format.sample_bytes = bits / 8;
-  if (bits == 16) {
-    // The instrument's own largest value when the file states it, else the full range.
-    uint16_t max_sample = 0;
-    if (TIFFGetField(tiff, TIFFTAG_MAXSAMPLEVALUE, &max_sample) == 1 && max_sample > 0 &&
-        max_sample < 65535) {
-      format.ceiling = max_sample;
-    }
+  uint16_t max_sample = 0;
+  if (TIFFGetField(tiff, TIFFTAG_MAXSAMPLEVALUE, &max_sample) == 1) {
+    format.declared_ceiling = max_sample;
   }
   return format;
 }
@@ -273,9 +261,10 @@ void read_rows(TIFF* tiff, const PageFormat& format, MemoryFile& file, Take take
   }
 }
 
-// 8-bit samples: the pixels a PNG of the same samples gives.
+// 8-bit samples: the pixels a PNG of the same samples gives. An extra sample (alpha) is left
+// out, as the window leaves it out: the image is opaque.
 DecodedImage decode_8_bit(TIFF* tiff, const PageFormat& format, MemoryFile& file, bool allow_gray) {
-  const bool gray = format.colours == 1 && !format.unassociated_alpha;
+  const bool gray = format.colours == 1;
   DecodedImage image{format.width, format.height, {}, gray && allow_gray};
   image.pixels.resize(uint64_t{format.width} * format.height * image.channels());
   const unsigned samples = format.samples;
@@ -286,23 +275,19 @@ DecodedImage decode_8_bit(TIFF* tiff, const PageFormat& format, MemoryFile& file
         *out++ = in[0];
         continue;
       }
-      const bool colour = format.colours == 3;
       out[0] = in[0];
-      out[1] = colour ? in[1] : in[0];
-      out[2] = colour ? in[2] : in[0];
-      // Only an unassociated alpha is the transparency a PNG has; other extra samples are not.
-      out[3] = format.unassociated_alpha ? in[format.colours] : 255;
+      out[1] = gray ? in[0] : in[1];
+      out[2] = gray ? in[0] : in[2];
+      out[3] = 255;
       out += 4;
     }
   });
-  if (!allow_gray && image.gray) image = expanded_to_rgba(image);
-  premultiplied_round_trip(image);
   return image;
 }
 
 // 16-bit samples or floats: the values measured. An extra sample (alpha) is not used.
 Gray16Image decode_raw(TIFF* tiff, const PageFormat& format, MemoryFile& file) {
-  Gray16Image raw{format.width, format.height, {}, format.ceiling};
+  Gray16Image raw{format.width, format.height, {}, 65535};
   const uint64_t count = uint64_t{format.width} * format.height;
   if (format.floating) {
     std::vector<float> values(count);
@@ -312,7 +297,7 @@ Gray16Image decode_raw(TIFF* tiff, const PageFormat& format, MemoryFile& file) {
       }
     });
     raw.pixels = float_gray_to_16(values);
-    return raw;
+    return raw;  // the ceiling of floating point is always the full range
   }
   raw.pixels.resize(count);
   const unsigned samples = format.samples;
@@ -325,6 +310,7 @@ Gray16Image decode_raw(TIFF* tiff, const PageFormat& format, MemoryFile& file) {
       out[i] = format.colours == 1 ? s[0] : luma16(s[0], s[1], s[2]);
     }
   });
+  raw.ceiling = raw_ceiling(16, false, format.declared_ceiling, largest_value(raw.pixels));
   return raw;
 }
 
@@ -333,6 +319,10 @@ Gray16Image decode_raw(TIFF* tiff, const PageFormat& format, MemoryFile& file) {
 DecodedTiff decode_tiff(std::span<const uint8_t> bytes, uint32_t page, bool allow_gray,
                         uint64_t max_pixels) {
   silence_global_handlers();
+  // libtiff reads BigTIFF, but the window does not: a file is refused by both or by neither.
+  if (has_tiff_signature(bytes) && (bytes[2] == 43 || bytes[3] == 43)) {
+    fail("BigTIFF files are not supported");
+  }
   const auto pages = count_tiff_pages(bytes);
   if (const auto* reason = std::get_if<std::string>(&pages)) fail(*reason);
   DecodedTiff decoded;

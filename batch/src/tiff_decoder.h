@@ -2,8 +2,9 @@
 // TIFF files, read from memory with libtiff: gray of 8 or 16 bits or 32-bit floating point,
 // RGB of 8 or 16 bits, uncompressed or LZW, Deflate or PackBits, in strips or tiles, in either
 // byte order. One page is decoded; the file's page count is reported beside it. Files of 8-bit
-// samples give the same pixels a PNG of them would (they are not raw scans); the others give
-// a raw scan's 16-bit gray image. Anything else is refused with the reason.
+// samples give the same pixels an opaque PNG of them would (they are not raw scans); the others
+// give a raw scan's 16-bit gray image. Anything else is refused with the reason. The window
+// reads TIFF files by the same rules (what it reads, what it refuses, how values become gray).
 #include <cstdint>
 #include <optional>
 #include <span>

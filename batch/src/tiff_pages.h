@@ -9,8 +9,9 @@
 
 namespace quorvel::batch {
 
-// More pages than any imager writes into one file; a longer chain is refused.
-inline constexpr uint32_t kMaxTiffPages = 4096;
+// More pages than any imager writes into one file; a longer chain is refused (by the window
+// too).
+inline constexpr uint32_t kMaxTiffPages = 1024;
 
 // Whether the bytes start as a classic or a big TIFF file, in either byte order.
 bool has_tiff_signature(std::span<const uint8_t> head);

@@ -1,17 +1,19 @@
 // Raw scans measured in their own units: 16-bit PNGs read without losing their low byte, the
-// ceiling from sBIT, a widened 8-bit image measuring as the ABI promises, the display window of
-// figures, and the file size limit that only raw scans have.
+// ceiling from sBIT, large scans scaled down by area, a widened 8-bit image measuring as the ABI
+// promises, the display window of figures, and the file size limit that only raw scans have.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "display_window.h"
+#include "downscale.h"
 #include "engine_calls.h"
 #include "file_reading.h"
 #include "image_decoding.h"
 #include "image_file_structure.h"
 #include "image_fixtures.h"
 #include "png_decoder.h"
+#include "raw_scan_downscale.h"
 #include "raw_scan_values.h"
 #include "test_support.h"
 #include "tiff_fixtures.h"
@@ -41,10 +43,14 @@ TEST(RawScan, SixteenBitPngsKeepTheirValuesAndTakeTheCeilingFromSbit) {
        png_file(3, 1, 16, 0, {be16_row({0x01FF, 0xFF00, 65535})}),
        {0x01FF, 0xFF00, 65535},
        65535},
-      {"gray of 12 significant bits, stored scaled up as the format asks",
-       png_file(3, 1, 16, 0, {be16_row({4095 << 4, 1000 << 4, 0})}, {{"sBIT", {12}}}),
+      {"gray of 12 significant bits",
+       png_file(3, 1, 16, 0, {be16_row({4095, 1000, 0})}, {{"sBIT", {12}}}),
        {4095, 1000, 0},
        4095},
+      {"12 significant bits scaled up, as the format asks: the values stay, sBIT is no ceiling",
+       png_file(2, 1, 16, 0, {be16_row({4095 << 4, 1000 << 4})}, {{"sBIT", {12}}}),
+       {4095 << 4, 1000 << 4},
+       65535},
       {"gray and alpha: the alpha is not used",
        png_file(2, 1, 16, 4, {be16_row({30000, 0, 500, 65535})}),
        {30000, 500},
@@ -53,9 +59,8 @@ TEST(RawScan, SixteenBitPngsKeepTheirValuesAndTakeTheCeilingFromSbit) {
        png_file(1, 1, 16, 2, {be16_row({1000, 2000, 3000})}),
        {1815},
        65535},
-      {"RGB and alpha, 14 significant bits",
-       png_file(1, 1, 16, 6, {be16_row({1000 << 2, 2000 << 2, 3000 << 2, 7})},
-                {{"sBIT", {14, 14, 14, 14}}}),
+      {"RGB and alpha, 14 significant bits (the most of the colours)",
+       png_file(1, 1, 16, 6, {be16_row({1000, 2000, 3000, 7})}, {{"sBIT", {13, 14, 12, 2}}}),
        {1815},
        16383},
       {"a transparent value changes nothing",
@@ -71,6 +76,35 @@ TEST(RawScan, SixteenBitPngsKeepTheirValuesAndTakeTheCeilingFromSbit) {
   }
   // An 8-bit PNG is no raw scan.
   EXPECT_FALSE(decode_file(png_file(1, 1, 8, 0, {{9}})).raw);
+}
+
+TEST(RawScan, ALargeRawScanIsScaledDownByAreaAsTheWindowScalesIt) {
+  // 4097 columns into 4096: every output column takes one source column but the last, which
+  // takes two (4095 and 4096, whose mean 4095.5 rounds up).
+  Gray16Image wide{4097, 2, {}, 65535};
+  for (uint32_t y = 0; y < 2; ++y) {
+    for (uint32_t x = 0; x < 4097; ++x) wide.pixels.push_back(static_cast<uint16_t>(x));
+  }
+  const Gray16Image scaled = downscale(wide, {4096, 2});
+  ASSERT_EQ(scaled.pixels.size(), 4096u * 2);
+  EXPECT_EQ(scaled.ceiling, 65535u);
+  for (uint32_t x = 0; x < 4095; ++x) ASSERT_EQ(scaled.pixels[x], x) << x;
+  EXPECT_EQ(scaled.pixels[4095], 4096);
+  // Two rows into one: each pixel the mean of a 2 × 2 block, an even region keeping its value.
+  Gray16Image tall{4, 8194, std::vector<uint16_t>(4 * 8194, 60000), 4095};
+  tall.pixels[0] = 1;
+  tall.pixels[1] = 2;
+  tall.pixels[4] = 4;
+  tall.pixels[5] = 6;
+  const auto size = downscaled_size(4, 8194);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->width, 2u);
+  EXPECT_EQ(size->height, 4096u);
+  const Gray16Image halved = downscale(tall, *size);
+  EXPECT_EQ(halved.ceiling, 4095u);
+  EXPECT_EQ(halved.pixels[0], 3);  // (1 + 2 + 4 + 6) / 4 = 3.25
+  EXPECT_EQ(halved.pixels[1], 60000);
+  EXPECT_EQ(halved.pixels.back(), 60000);
 }
 
 // The ABI's promise for an 8-bit image widened to 16 bits (v × 257, ceiling 65535): the same
@@ -139,20 +173,22 @@ TEST(RawScan, TheDisplayWindowSpansTheValuesBetweenTheOutliers) {
   raw.pixels.push_back(65535);
   raw.pixels.push_back(0);
   const DisplayWindow window = automatic_display_window(raw);
-  EXPECT_EQ(window.black, 1000);  // rank floor(0.001 × 1001) = 1: the first ramp value
-  EXPECT_EQ(window.white, 1998);  // rank floor(0.999 × 1001) = 999
+  EXPECT_EQ(window.black, 1000);  // the 2nd value (ceil(0.001 × 1002) = 2) in ascending order
+  EXPECT_EQ(window.white, 1999);  // the 1001st (ceil(0.999 × 1002) = 1001)
   const DecodedImage picture = display_rendering(raw, window);
   ASSERT_TRUE(picture.gray);
   EXPECT_EQ(picture.pixels[0], 0);
-  EXPECT_EQ(picture.pixels[499], 128);  // round(499 × 255 / 998) = round(127.5)
-  EXPECT_EQ(picture.pixels[500], 128);  // 128.26
-  EXPECT_EQ(picture.pixels[998], 255);
+  EXPECT_EQ(picture.pixels[499], 127);  // 499 × (255 / 999) = 127.4
+  EXPECT_EQ(picture.pixels[500], 128);  // 127.6
+  EXPECT_EQ(picture.pixels[998], 255);  // 254.7
   EXPECT_EQ(picture.pixels[1000], 255);
   EXPECT_EQ(picture.pixels[1001], 0);
-  // A flat image: white from the one value on.
+  // A flat image: a window of one value is widened to two, and the image shows black.
   const Gray16Image flat{2, 1, {500, 500}, 65535};
-  EXPECT_EQ(display_rendering(flat, automatic_display_window(flat)).pixels,
-            (std::vector<uint8_t>{255, 255}));
+  const DisplayWindow flat_window = automatic_display_window(flat);
+  EXPECT_EQ(flat_window.black, 500);
+  EXPECT_EQ(flat_window.white, 501);
+  EXPECT_EQ(display_rendering(flat, flat_window).pixels, (std::vector<uint8_t>{0, 0}));
 }
 
 TEST(RawScan, OnlyRawScansHaveAFileSizeLimit) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "decode_error.h"
+#include "file_reading.h"
 #include "image_decoding.h"
 #include "image_fixtures.h"
 #include "raw_scan_values.h"
@@ -127,34 +128,47 @@ TEST(TiffDecoding, FloatingPointGrayIsAFractionOfTheRangeOrACount) {
   }
 }
 
-TEST(TiffDecoding, TheCeilingIsMaxSampleValueWhenTheFileGivesOne) {
+TEST(TiffDecoding, TheCeilingIsMaxSampleValueWhenTheFileGivesOneAndTheDataKeepsBelowIt) {
   struct Case {
+    const char* what;
     std::optional<uint16_t> max_sample_value;
+    uint32_t brightest;
     uint32_t ceiling;
   };
-  for (const Case& c :
-       {Case{std::nullopt, 65535}, Case{4095, 4095}, Case{16383, 16383}, Case{65535, 65535}}) {
+  const Case cases[] = {
+      {"no MaxSampleValue", std::nullopt, 4095, 65535},
+      {"12-bit data", 4095, 4095, 4095},
+      {"14-bit data", 16383, 16000, 16383},
+      {"a pixel above the stated value: the statement is wrong", 4095, 4096, 65535},
+      {"the full range", 65535, 65535, 65535},
+      {"zero", 0, 0, 65535},
+  };
+  for (const Case& c : cases) {
     TiffLayout layout;
     layout.max_sample_value = c.max_sample_value;
-    const DecodedTiff decoded = decode_tiff(tiff_file(layout, test_sample));
-    ASSERT_TRUE(decoded.raw);
-    EXPECT_EQ(decoded.raw->ceiling, c.ceiling) << c.max_sample_value.value_or(0);
-    EXPECT_EQ(decoded.raw->pixels, expected_gray(layout));  // values above it stay as they are
+    const auto value = [&](uint32_t x, uint32_t y, uint32_t, uint32_t) {
+      return x == 3 && y == 2 ? c.brightest : (x * 7 + y) % (c.brightest + 1);
+    };
+    const DecodedTiff decoded = decode_tiff(tiff_file(layout, value));
+    ASSERT_TRUE(decoded.raw) << c.what;
+    EXPECT_EQ(decoded.raw->ceiling, c.ceiling) << c.what;
+    EXPECT_EQ(decoded.raw->pixels[2 * layout.width + 3], c.brightest) << c.what;
   }
 }
 
-TEST(TiffDecoding, EightBitFilesGiveThePixelsOfTheSamePng) {
+TEST(TiffDecoding, EightBitFilesGiveThePixelsOfTheSameOpaquePng) {
   struct Case {
     const char* what;
     uint16_t colours;
     std::vector<uint16_t> extra;
     uint8_t png_colour_type;
   };
+  // An extra sample (alpha) is left out, as the window leaves it out.
   const Case cases[] = {
       {"gray", 1, {}, 0},
       {"RGB", 3, {}, 2},
-      {"RGB and alpha, through the premultiplied surface", 3, {EXTRASAMPLE_UNASSALPHA}, 6},
-      {"gray and alpha", 1, {EXTRASAMPLE_UNASSALPHA}, 4},
+      {"RGB and alpha", 3, {EXTRASAMPLE_UNASSALPHA}, 2},
+      {"gray and premultiplied alpha", 1, {EXTRASAMPLE_ASSOCALPHA}, 0},
   };
   for (const Case& c : cases) {
     for (const uint32_t tile : {0u, 16u}) {
@@ -167,28 +181,28 @@ TEST(TiffDecoding, EightBitFilesGiveThePixelsOfTheSamePng) {
       const auto value = [](uint32_t x, uint32_t y, uint32_t s, uint32_t) {
         return static_cast<double>((x * 37 + y * 11 + s * 101) % 256);
       };
-      const uint32_t samples = c.colours + static_cast<uint32_t>(c.extra.size());
       std::vector<std::vector<uint8_t>> rows(layout.height);
       for (uint32_t y = 0; y < layout.height; ++y) {
         for (uint32_t x = 0; x < layout.width; ++x) {
-          for (uint32_t s = 0; s < samples; ++s)
+          for (uint32_t s = 0; s < c.colours; ++s)
             rows[y].push_back(static_cast<uint8_t>(value(x, y, s, 0)));
         }
       }
       const auto png = png_file(layout.width, layout.height, 8, c.png_colour_type, rows);
       const auto tiff = tiff_file(layout, value);
+      const std::string what = std::string(c.what) + (tile != 0 ? ", tiles" : ", strips");
       for (const bool allow_gray : {true, false}) {
         const DecodedTiff decoded = decode_tiff(tiff, 0, allow_gray);
-        ASSERT_TRUE(decoded.image) << c.what;
-        EXPECT_FALSE(decoded.raw) << c.what;
+        ASSERT_TRUE(decoded.image) << what;
+        EXPECT_FALSE(decoded.raw) << what;
         const DecodedImage from_png = decode_image(png, allow_gray);
-        EXPECT_EQ(decoded.image->gray, from_png.gray) << c.what;
-        EXPECT_EQ(decoded.image->pixels, from_png.pixels) << c.what << (tile ? ", tiles" : "");
+        EXPECT_EQ(decoded.image->gray, from_png.gray) << what;
+        EXPECT_EQ(decoded.image->pixels, from_png.pixels) << what;
       }
       // Through the file-level entry too: an 8-bit TIFF is no raw scan.
       const DecodedFile file = decode_file(tiff);
-      EXPECT_FALSE(file.raw) << c.what;
-      EXPECT_EQ(file.image.pixels, decode_image(png).pixels) << c.what;
+      EXPECT_FALSE(file.raw) << what;
+      EXPECT_EQ(file.image.pixels, decode_image(png).pixels) << what;
     }
   }
 }
@@ -331,7 +345,10 @@ TEST(TiffDecoding, HostileHeadersAreRefusedBeforeTheirSizesAreAllocated) {
   const Case cases[] = {
       {"a directory that loops to itself", handmade_tiff(gray_entries(4, 4, 32), 8),
        "loops back on itself"},
-      {"more pages than any file holds", chain, "more than 4096 pages"},
+      {"more pages than any file holds", chain, "more than 1024 pages"},
+      {"BigTIFF, which the window does not read",
+       std::vector<uint8_t>{'I', 'I', 43, 0, 8, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       "BigTIFF files are not supported"},
       {"a page of 65535 × 65535", handmade_tiff(gray_entries(65535, 65535, 32)),
        "the image of 65535×65535 pixels is too large to decode"},
       {"wider than 65535", handmade_tiff(gray_entries(70000, 1, 32)),
@@ -366,6 +383,100 @@ TEST(TiffDecoding, DamagedImageDataFailsInsteadOfGivingMadeUpPixels) {
     const std::string reason = refusal_of(file);
     EXPECT_NE(reason.find("the TIFF file cannot be decoded"), std::string::npos) << reason;
   }
+}
+
+}  // namespace
+}  // namespace quorvel::batch
+
+namespace quorvel::batch {
+namespace {
+
+// The window's own TIFF fixtures, written by another encoder (libtiff's tiffcp from files made
+// byte by byte: testdata/raw-scans/make_fixtures.py), read to the values the window reads.
+std::vector<uint8_t> window_fixture(const std::string& name) {
+  return read_file(std::string(QUORVEL_REPOSITORY) + "/testdata/raw-scans/" + name);
+}
+
+uint16_t fixture_gray16(uint32_t x, uint32_t y, uint32_t page = 0) {
+  return static_cast<uint16_t>((x * 1741 + y * 2903 + 17 + page * 100) % 65536);
+}
+
+uint16_t fixture_rgb16_gray(uint32_t x, uint32_t y) {
+  return luma16(static_cast<uint16_t>((x * 1741 + y * 2903) % 65536),
+                static_cast<uint16_t>((x * 911 + y * 313 + 5000) % 65536),
+                static_cast<uint16_t>((x * 3001 + y * 77 + 60000) % 65536));
+}
+
+uint8_t fixture_gray8(uint32_t x, uint32_t y) {
+  return static_cast<uint8_t>((x * 7 + y * 13) % 256);
+}
+
+TEST(TiffDecoding, TheWindowsFixturesGiveTheValuesTheWindowReads) {
+  constexpr uint32_t kWidth = 37, kHeight = 23;
+  const auto expect_raw = [&](const std::string& name, auto value, uint32_t ceiling) {
+    const DecodedTiff decoded = decode_tiff(window_fixture(name));
+    ASSERT_TRUE(decoded.raw) << name;
+    ASSERT_EQ(decoded.raw->width, kWidth) << name;
+    ASSERT_EQ(decoded.raw->height, kHeight) << name;
+    EXPECT_EQ(decoded.raw->ceiling, ceiling) << name;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWidth; ++x)
+        ASSERT_EQ(decoded.raw->pixels[y * kWidth + x], value(x, y)) << name << " " << x << "," << y;
+    }
+  };
+  const auto gray16 = [](uint32_t x, uint32_t y) { return fixture_gray16(x, y); };
+  for (const char* name :
+       {"gray16.tif", "gray16-be.tif", "gray16-lzw.tif", "gray16-lzw-pred.tif",
+        "gray16-be-zip-pred.tif", "gray16-packbits.tif", "gray16-be-lzw-pred-tiles.tif",
+        "gray16-packbits-tiles.tif", "gray16-zip-tiles.tif", "float-unit.tif", "float-counts.tif",
+        "float-counts-be-zip.tif"}) {
+    expect_raw(name, gray16, 65535);
+  }
+  for (const char* name : {"rgb16.tif", "rgba16.tif", "rgb16-be-zip-pred-tiles.tif",
+                           "rgb16-packbits.tif", "rgb16-lzw-pred.tif"}) {
+    expect_raw(name, fixture_rgb16_gray, 65535);
+  }
+  expect_raw(
+      "gray12-max4095.tif",
+      [](uint32_t x, uint32_t y) { return static_cast<uint16_t>(fixture_gray16(x, y) % 4096); },
+      4095);
+  for (const char* name : {"gray8.tif", "gray8-lzw-pred.tif"}) {
+    const DecodedTiff decoded = decode_tiff(window_fixture(name));
+    ASSERT_TRUE(decoded.image) << name;
+    ASSERT_TRUE(decoded.image->gray) << name;
+    for (uint32_t i = 0; i < kWidth * kHeight; ++i)
+      ASSERT_EQ(decoded.image->pixels[i], fixture_gray8(i % kWidth, i / kWidth))
+          << name << " " << i;
+  }
+  for (const char* name : {"rgb8.tif", "rgb8-be-packbits-tiles.tif"}) {
+    const DecodedTiff decoded = decode_tiff(window_fixture(name));
+    ASSERT_TRUE(decoded.image) << name;
+    for (uint32_t i = 0; i < kWidth * kHeight; ++i) {
+      const uint32_t x = i % kWidth, y = i / kWidth;
+      const uint8_t* p = &decoded.image->pixels[i * 4];
+      ASSERT_EQ((std::vector<uint8_t>{p[0], p[1], p[2], p[3]}),
+                (std::vector<uint8_t>{fixture_gray8(x, y),
+                                      static_cast<uint8_t>(255 - fixture_gray8(x, y)),
+                                      static_cast<uint8_t>(x), 255}))
+          << name << " " << x << "," << y;
+    }
+  }
+  const auto pages = window_fixture("gray16-3pages.tif");
+  const std::pair<uint32_t, uint32_t> sizes[] = {{37, 23}, {20, 11}, {9, 30}};
+  for (uint32_t page = 0; page < 3; ++page) {
+    const DecodedTiff decoded = decode_tiff(pages, page);
+    EXPECT_EQ(decoded.pages, 3u);
+    ASSERT_TRUE(decoded.raw);
+    ASSERT_EQ(decoded.raw->width, sizes[page].first);
+    ASSERT_EQ(decoded.raw->height, sizes[page].second);
+    for (uint32_t i = 0; i < decoded.raw->pixels.size(); ++i) {
+      ASSERT_EQ(decoded.raw->pixels[i],
+                fixture_gray16(i % decoded.raw->width, i / decoded.raw->width, page))
+          << page << " " << i;
+    }
+  }
+  EXPECT_NE(refusal_of(window_fixture("float-negative.tif")).find("float values outside"),
+            std::string::npos);
 }
 
 }  // namespace
