@@ -6,6 +6,8 @@ const JPEG_HEAD = [0xff, 0xd8, 0xff, 0xe0, 0, 16];
 const GIF_HEAD = [...new TextEncoder().encode("GIF89a")];
 const WEBP_HEAD = [...new TextEncoder().encode("RIFF\x10\x00\x00\x00WEBPVP8 ")];
 const TEXT = [...new TextEncoder().encode("plain notes")];
+const TIFF_HEAD = [0x49, 0x49, 42, 0, 8, 0, 0, 0];
+const BIG_ENDIAN_TIFF_HEAD = [0x4d, 0x4d, 0, 42, 0, 0, 0, 8];
 
 describe("the route of a dropped file", () => {
   it.each([
@@ -13,6 +15,8 @@ describe("the route of a dropped file", () => {
     ["blot.jpg", JPEG_HEAD, "image"],
     ["png content under another name.gif", PNG_HEAD, "image"],
     ["jpeg content without extension", JPEG_HEAD, "image"],
+    ["scan.tif", TIFF_HEAD, "image"],
+    ["SCAN.TIFF", BIG_ENDIAN_TIFF_HEAD, "image"],
     ["animation.gif", GIF_HEAD, "ignore"],
     ["webp named as png.png", WEBP_HEAD, "ignore"],
     ["notes.txt", TEXT, "ignore"],

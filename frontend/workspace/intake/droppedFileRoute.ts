@@ -1,4 +1,4 @@
-// Where a file dropped on the window goes: PNG and JPEG content opens as an image (as Replace
+// Where a file dropped on the window goes: PNG, JPEG and TIFF content opens as an image (as Replace
 // Image opens it), an analysis file opens as an analysis, and anything else is ignored. The
 // image route is decided by the file's first bytes, never by its name or type.
 import { encodedImageKind } from "./imageFileStructure";
