@@ -206,6 +206,53 @@ describe("images refused before decoding", () => {
   );
 });
 
+/** A small baseline JPEG (no restart markers, so its structure alone shows no damage). */
+const SMALL_JPEG = new URL("../workspace/intake/jpegFixtures/baseline-420.jpg", import.meta.url);
+
+/** The small JPEG with its scan data cut 40 bytes in, or made random; the end marker kept. */
+async function damagedJpeg(damage: "cut" | "random"): Promise<Buffer> {
+  const file = (await import("node:fs")).readFileSync(SMALL_JPEG);
+  let at = 2;
+  while (file[at + 1] !== 0xda) at += 2 + file.readUInt16BE(at + 2);
+  const data = at + 2 + file.readUInt16BE(at + 2);
+  if (damage === "cut")
+    return Buffer.concat([file.subarray(0, data + 40), Buffer.from([0xff, 0xd9])]);
+  let seed = 12345;
+  for (let i = data; i < file.length - 2; i++) {
+    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+    file[i] = (seed >>> 16) % 0xff;
+  }
+  return file;
+}
+
+describe("a JPEG whose data is damaged", () => {
+  test("is told with what is wrong, dropped or chosen, and changes nothing", async () => {
+    const { page, dialogs } = await loaded();
+    const cut = await damagedJpeg("cut");
+    expect(
+      await dropOn(page, ".workspace-columns", [
+        { name: "cut.jpg", type: "image/jpeg", bytes: cut },
+      ]),
+    ).toBe(true);
+    await expect.poll(() => dialogs.length).toBe(1);
+    await replaceInput(page).setInputFiles({
+      name: "random.jpg",
+      mimeType: "image/jpeg",
+      buffer: await damagedJpeg("random"),
+    });
+    await expect.poll(() => dialogs.length).toBe(2);
+    expect(dialogs).toEqual([
+      "The image data of this JPEG file is damaged (it ends before the last block); it was not opened.",
+      "The image data of this JPEG file is damaged (bytes are left over after the last block); it was not opened.",
+    ]);
+    await installed(page, "40x30");
+    expect(await historyTitles(page)).toEqual(["first.png · 40×30"]);
+    // The same file undamaged opens.
+    await replaceInput(page).setInputFiles(SMALL_JPEG.pathname);
+    await installed(page, "61x45");
+  });
+});
+
 describe("damaged template storage", () => {
   test("is kept under a backup key, said at start, and never overwritten by a save", async () => {
     const { page, dialogs } = await loaded("en", {
