@@ -12,7 +12,7 @@ const AUTO_TAIL = 0.001;
 /** How many pixels have each 16-bit value. */
 export function histogram16(values: Uint16Array): Uint32Array {
   const counts = new Uint32Array(65536);
-  for (const value of values) counts[value]!++;
+  for (let i = 0; i < values.length; i++) counts[values[i]!]!++;
   return counts;
 }
 
@@ -65,12 +65,12 @@ export function windowedRows(
   to: number,
 ): Uint8ClampedArray<ArrayBuffer> {
   const rgba = new Uint8ClampedArray((to - from) * width * 4);
-  for (let i = from * width, j = 0; i < to * width; i++, j += 4) {
-    const level = levels[values[i]!]!;
-    rgba[j] = level;
-    rgba[j + 1] = level;
-    rgba[j + 2] = level;
-    rgba[j + 3] = 255;
-  }
+  // A whole pixel at a time: the four bytes of each level's pixel, read as one word.
+  const pixels = new Uint32Array(rgba.buffer);
+  const words = new Uint32Array(256);
+  const bytes = new Uint8Array(words.buffer);
+  for (let level = 0; level < 256; level++) bytes.set([level, level, level, 255], 4 * level);
+  for (let i = from * width, j = 0; i < to * width; i++, j++)
+    pixels[j] = words[levels[values[i]!]!]!;
   return rgba;
 }

@@ -92,7 +92,9 @@ function pngValues(bytes: Uint8Array, structure: ImageFileStructure): ScanValues
 function rawScan(scan: ScanValues, structure: ImageFileStructure): DecodedScan {
   let min = 65535;
   let max = 0;
-  for (const value of scan.values) {
+  const { values } = scan;
+  for (let i = 0; i < values.length; i++) {
+    const value = values[i]!;
     if (value < min) min = value;
     if (value > max) max = value;
   }

@@ -14,7 +14,8 @@ export function grayOfRgb16(r: number, g: number, b: number): number {
  */
 export function grayOfFloat(values: Float32Array): Uint16Array | null {
   let fractions = true;
-  for (const value of values) {
+  for (let i = 0; i < values.length; i++) {
+    const value = values[i]!;
     if (!(value >= 0 && value <= 65535)) return null;
     if (value > 1) fractions = false;
   }

@@ -16,6 +16,8 @@ export type TiffPixels =
   /** 8-bit gray (1 channel) or RGB (3), alpha left out. */
   | { kind: "eightBit"; samples: Uint8Array; channels: 1 | 3 };
 
+const PLATFORM_LITTLE_ENDIAN = new Uint8Array(Uint16Array.of(1).buffer)[0] === 1;
+
 /** Thrown for strips or tiles whose data is cut off or does not decompress. */
 export class TiffDataError extends Error {}
 
@@ -142,6 +144,11 @@ function lzwDecompressed(packed: Uint8Array, length: number): Uint8Array {
 /** The samples of a decompressed chunk in the file's byte order. */
 function sampleArray(bytes: Uint8Array, page: TiffPage, littleEndian: boolean): Samples {
   if (page.bitsPerSample === 8) return bytes;
+  // In the platform's own byte order the samples are the bytes as they are, copied to line up.
+  if (littleEndian === PLATFORM_LITTLE_ENDIAN) {
+    const own = bytes.slice().buffer;
+    return page.sampleFormat === "float" ? new Float32Array(own) : new Uint16Array(own);
+  }
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   if (page.sampleFormat === "float") {
     const values = new Float32Array(bytes.length / 4);
