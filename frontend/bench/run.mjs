@@ -11,6 +11,7 @@ const benchmarks = [
   ["canvasDrag.mjs", "interface: dragging an ROI in Chromium"],
   ["batchPanel.mjs", "interface: the window's batch over 20 images in Chromium"],
   ["pageLoad.mjs", "interface: start-up and size"],
+  ["jpegCheck.mjs", "interface: the JPEG data check against the platform's decoding"],
 ];
 
 let failed = 0;
