@@ -1,7 +1,7 @@
 // The engine worker gives memory back: once a large call has left the engine's memory mostly
 // free, the worker moves to a fresh instance of the module in a quiet moment, holding copies of
 // its images and surfaces, and answers exactly as before with a smaller memory.
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import type { EngineExports } from "../engine-facade/engineExports";
 import { createModuleFacade } from "../engine-facade/moduleFacade";
 import type { RoiResult } from "../engine-facade/types";
@@ -14,8 +14,11 @@ const MiB = 1024 * 1024;
 const noFiles = () => Promise.reject(new Error("no files here"));
 const quietly = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-/** A handler over a module that can be instantiated again, and a way to send it requests. */
-async function renewingWorker(renewal: MemoryRenewal) {
+/**
+ * A handler over a module that can be instantiated again (unless `renewable` is false), and a
+ * way to send it requests.
+ */
+async function renewingWorker(renewal: MemoryRenewal, renewable = true) {
   const compiled = await WebAssembly.compile(readEngineModule());
   let instances = 0;
   const instantiate = () => {
@@ -23,7 +26,7 @@ async function renewingWorker(renewal: MemoryRenewal) {
     return new WebAssembly.Instance(compiled, {}).exports as unknown as EngineExports;
   };
   const handle = createRequestHandler(
-    async () => createModuleFacade(instantiate(), instantiate),
+    async () => createModuleFacade(instantiate(), renewable ? instantiate : undefined),
     noFiles,
     renewal,
   );
@@ -138,5 +141,53 @@ describe("the engine worker renews its module when its memory is mostly free", (
     await quietly(20);
     await busy.send("version");
     expect(busy.instances()).toBe(1);
+  });
+
+  it("keeps the old instance and everything it holds when no fresh one can be made", async () => {
+    const gray = blot();
+    const size = { width: WIDTH, height: HEIGHT };
+    const moved = rois.map((roi) => ({ ...roi, cy: roi.cy + 1 }));
+    const { facade: reference } = await instantiateEngine();
+    const worker = await renewingWorker({ quietMs: 0, minimumBytes: 1 * MiB }, false);
+    const warned = vi.spyOn(console, "warn").mockImplementation(() => {});
+    try {
+      await worker.send("load", "engine.wasm");
+      await worker.send(
+        "quantify",
+        { bytes: gray, hold: 1 },
+        size,
+        rois,
+        "dark-on-light",
+        annular,
+        null,
+      );
+      await worker.send(
+        "quantify",
+        { bytes: largePlate(1024), hold: null },
+        { width: 1024, height: 1024 },
+        [{ id: 1, cx: 500, cy: 500, radius: 200, type: "sample" }],
+        "dark-on-light",
+        rolling,
+        null,
+      );
+      await quietly(20);
+      expect(warned).toHaveBeenCalled();
+      const again = await worker.send(
+        "quantify",
+        { held: 1 },
+        size,
+        moved,
+        "dark-on-light",
+        annular,
+        null,
+      );
+      expect(again.value as RoiResult[]).toEqual(
+        reference.quantify(gray, WIDTH, HEIGHT, moved, "dark-on-light", annular),
+      );
+      expect(worker.instances()).toBe(1);
+      await quietly(20);
+    } finally {
+      warned.mockRestore();
+    }
   });
 });
