@@ -64,3 +64,29 @@ test("a 16-bit TIFF shows its depth and range with its name, and its automatic w
   expect(await white.inputValue()).toBe(String(window!.white));
   await expect.poll(meanLevel).toBeCloseTo(automatic, 0);
 });
+
+test("choosing a page of a TIFF of three opens that page as a new image", async () => {
+  const pages = "gray16-3pages.tif";
+  const page = await suite.open({ bridge: healthyHost, viewport: { width: 1440, height: 1400 } });
+  await page.getByRole("button", { name: "English" }).click();
+  await page.locator('[data-testid="upload-input"]').setInputFiles({
+    name: pages,
+    mimeType: "image/tiff",
+    buffer: readFileSync(new URL(`../../testdata/raw-scans/${pages}`, import.meta.url)),
+  });
+  await page.waitForSelector('.workspace-columns[data-image-size="37x23"]');
+  await expect
+    .poll(() => page.getByTestId("raw-scan-label").textContent())
+    .toContain("page 1 of 3");
+
+  await page.getByRole("combobox", { name: "Page" }).selectOption("1");
+  await page.waitForSelector('.workspace-columns[data-image-size="20x11"]');
+  await expect
+    .poll(() => page.getByTestId("raw-scan-label").textContent())
+    .toContain("page 2 of 3");
+  // Each page has its own history entry; the first page reopens from it.
+  const tiles = page.locator(".history-tile__open");
+  await expect.poll(() => tiles.count()).toBe(2);
+  await tiles.nth(1).click();
+  await page.waitForSelector('.workspace-columns[data-image-size="37x23"]');
+});
