@@ -12,6 +12,7 @@ const benchmarks = [
   ["batchPanel.mjs", "interface: the window's batch over 20 images in Chromium"],
   ["pageLoad.mjs", "interface: start-up and size"],
   ["jpegCheck.mjs", "interface: the JPEG data check against the platform's decoding"],
+  ["appMemory.mjs", "the whole app's memory: the desktop window (WebKitGTK) and Chromium"],
 ];
 
 let failed = 0;
