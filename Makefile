@@ -240,7 +240,7 @@ bench: engine host batch
 	@scripts/bootstrap.sh --bench
 	@echo "==> benchmarks: engine (native)"
 	@$(ENGINE_NATIVE)/engine_bench
-	@echo "==> benchmarks: engine (wasm in Node) and interface"
+	@echo "==> benchmarks: engine (wasm in Node), interface, and the memory of the window and of Chromium"
 	@cd frontend && npm run --silent bench
 	@echo "==> benchmarks: native host start-up"
 	@xvfb-run -a $(HOST_BUILD)/bench/startup_bench
