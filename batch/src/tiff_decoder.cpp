@@ -78,9 +78,10 @@ void silence_global_handlers() {
   (void)silenced;
 }
 
-// Larger than any strip a raw scan within the limits needs; libtiff refuses to allocate more
-// for one buffer, whatever a hostile file declares.
-constexpr tmsize_t kMaxLibraryAllocation = tmsize_t{1} << 30;
+// libtiff refuses to allocate more than this for one buffer, whatever a hostile file declares.
+// No strip of a file within the size limit is larger, and the tables of strip and tile offsets
+// of a page within the pixel limit are far smaller.
+constexpr tmsize_t kMaxLibraryAllocation = kMaxRawScanFileBytes;
 // A strip or tile may be larger than the image it belongs to (tiles overhang the edges), but
 // never by more than this.
 constexpr uint64_t kMinBlockAllowance = uint64_t{64} << 20;
@@ -323,13 +324,18 @@ DecodedTiff decode_tiff(std::span<const uint8_t> bytes, uint32_t page, bool allo
   if (has_tiff_signature(bytes) && (bytes[2] == 43 || bytes[3] == 43)) {
     fail("BigTIFF files are not supported");
   }
-  const auto pages = count_tiff_pages(bytes);
+  const auto pages = tiff_pages(bytes);
   if (const auto* reason = std::get_if<std::string>(&pages)) fail(*reason);
+  const auto& sizes = std::get<std::vector<TiffPageSize>>(pages);
   DecodedTiff decoded;
-  decoded.pages = std::get<uint32_t>(pages);
+  decoded.pages = static_cast<uint32_t>(sizes.size());
   if (page >= decoded.pages) {
     fail("the TIFF file has " + std::to_string(decoded.pages) +
          (decoded.pages == 1 ? " page" : " pages") + ", not a page " + std::to_string(page + 1));
+  }
+  // Before libtiff reads the page: it sizes its tables of strips and tiles by it.
+  if (const auto refusal = size_refusal(sizes[page].width, sizes[page].height, max_pixels)) {
+    fail(*refusal);
   }
 
   MemoryFile file{bytes, 0, {}};

@@ -1,5 +1,6 @@
 #include "tiff_pages.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace quorvel::batch {
@@ -21,6 +22,9 @@ struct Reader {
   }
 };
 
+constexpr uint64_t kImageWidth = 256, kImageLength = 257;
+constexpr uint64_t kShort = 3, kLong = 4, kLong8 = 16;
+
 }  // namespace
 
 bool has_tiff_signature(std::span<const uint8_t> head) {
@@ -32,7 +36,7 @@ bool has_tiff_signature(std::span<const uint8_t> head) {
   return version == 42 || version == 43;
 }
 
-std::variant<uint32_t, std::string> count_tiff_pages(std::span<const uint8_t> bytes) {
+std::variant<std::vector<TiffPageSize>, std::string> tiff_pages(std::span<const uint8_t> bytes) {
   if (!has_tiff_signature(bytes)) return std::string("not a TIFF file");
   const Reader reader{bytes, bytes[0] == 'I'};
   uint64_t version = 0;
@@ -45,21 +49,33 @@ std::variant<uint32_t, std::string> count_tiff_pages(std::span<const uint8_t> by
     return std::string("the TIFF file has no image directory");
   }
   std::unordered_set<uint64_t> visited;
-  uint32_t pages = 0;
+  std::vector<TiffPageSize> pages;
   while (offset != 0) {
     if (!visited.insert(offset).second) {
       return std::string("the TIFF file's chain of pages loops back on itself");
     }
     uint64_t entries = 0;
     if (!reader.read(offset, count_size, entries)) {
-      if (pages == 0) return std::string("the TIFF file's first image directory is missing");
+      if (pages.empty()) return std::string("the TIFF file's first image directory is missing");
       break;  // a broken link after the first page: the pages before it are still readable
     }
-    if (++pages > kMaxTiffPages) {
+    if (pages.size() == kMaxTiffPages) {
       return "the TIFF file has more than " + std::to_string(kMaxTiffPages) + " pages";
     }
+    pages.emplace_back();
     // An entry count too large for the file ends the chain, as an offset past its end does.
     if (entries > bytes.size() / entry_size) break;
+    for (uint64_t k = 0; k < entries; ++k) {
+      const uint64_t entry = offset + count_size + k * entry_size;
+      uint64_t tag = 0, type = 0, value = 0;
+      if (!reader.read(entry, 2, tag) || !reader.read(entry + 2, 2, type)) break;
+      if (tag != kImageWidth && tag != kImageLength) continue;
+      // A SHORT, LONG or LONG8 value sits in the entry itself, at the start of its value field.
+      const unsigned size = type == kShort ? 2 : type == kLong ? 4 : type == kLong8 ? 8 : 0;
+      if (size == 0 || !reader.read(entry + 4 + offset_size, size, value)) continue;
+      const auto side = static_cast<uint32_t>(std::min<uint64_t>(value, UINT32_MAX));
+      (tag == kImageWidth ? pages.back().width : pages.back().height) = side;
+    }
     if (!reader.read(offset + count_size + entries * entry_size, offset_size, offset)) break;
   }
   return pages;

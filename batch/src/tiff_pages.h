@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace quorvel::batch {
 
@@ -16,7 +17,13 @@ inline constexpr uint32_t kMaxTiffPages = 1024;
 // Whether the bytes start as a classic or a big TIFF file, in either byte order.
 bool has_tiff_signature(std::span<const uint8_t> head);
 
-// The number of pages (at least 1), or the reason the chain is unusable.
-std::variant<uint32_t, std::string> count_tiff_pages(std::span<const uint8_t> bytes);
+struct TiffPageSize {
+  uint32_t width = 0, height = 0;  // 0 where a directory does not say
+};
+
+// The pages, each with the size its directory declares, or the reason the chain is unusable.
+// The sizes are read here so that a page too large to decode is refused before the decoder
+// takes memory by them.
+std::variant<std::vector<TiffPageSize>, std::string> tiff_pages(std::span<const uint8_t> bytes);
 
 }  // namespace quorvel::batch

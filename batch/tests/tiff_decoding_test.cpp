@@ -377,8 +377,8 @@ TEST(TiffDecoding, DamagedImageDataFailsInsteadOfGivingMadeUpPixels) {
     layout.big_endian = big_endian;
     std::vector<uint8_t> file = tiff_file(layout, test_sample);
     // libtiff writes the directory after the data: the data is overwritten, the directory kept.
-    const auto pages = count_tiff_pages(file);
-    ASSERT_EQ(std::get<uint32_t>(pages), 1u);
+    const auto pages = tiff_pages(file);
+    ASSERT_EQ(std::get<std::vector<TiffPageSize>>(pages).size(), 1u);
     for (size_t at = 16; at < 48; ++at) file[at] = 0xFF;
     const std::string reason = refusal_of(file);
     EXPECT_NE(reason.find("the TIFF file cannot be decoded"), std::string::npos) << reason;
