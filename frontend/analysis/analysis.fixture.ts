@@ -51,6 +51,28 @@ export function idatChunk(width: number, height: number): Uint8Array {
 export const iendChunk = () => pngChunk("IEND", new Uint8Array(0));
 export const textChunk = (text: string) => pngChunk("tEXt", new TextEncoder().encode(text));
 
+/** A 16-bit gray PNG whose values follow (x, y) up to 4095, as a 12-bit raw scan holds them. */
+export function png16Bytes(width: number, height: number): Uint8Array {
+  const raw = new Uint8Array(height * (1 + 2 * width));
+  const view = new DataView(raw.buffer);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++)
+      view.setUint16(y * (1 + 2 * width) + 1 + 2 * x, (x * 331 + y * 97) % 4096);
+  }
+  return concatBytes(
+    PNG_SIGNATURE,
+    ihdrChunk(width, height, 16, 0),
+    pngChunk("IDAT", zlibSync(raw)),
+    iendChunk(),
+  );
+}
+
+/** The sample analysis of a 12-bit raw scan: its image a 16-bit gray PNG with its ceiling. */
+export function rawScanSnapshot(): AnalysisSnapshot {
+  const sample = sampleSnapshot();
+  return { ...sample, image: { width: 12, height: 10, ceiling: 4095, png: png16Bytes(12, 10) } };
+}
+
 export function pngBytes(width: number, height: number): Uint8Array {
   return concatBytes(
     PNG_SIGNATURE,

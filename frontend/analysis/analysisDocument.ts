@@ -18,6 +18,8 @@ export interface AnalysisDocument extends Omit<AnalysisSnapshot, "image"> {
   readonly image: {
     readonly width: number;
     readonly height: number;
+    /** A raw scan's ceiling, from format 1.1. */
+    readonly ceiling?: number;
     /** SHA-256 of the PNG bytes, 64 lower-case hex digits. */
     readonly sha256: string;
     /** The PNG bytes in base64. */
@@ -25,7 +27,14 @@ export interface AnalysisDocument extends Omit<AnalysisSnapshot, "image"> {
   };
 }
 
-export const WRITTEN_FORMAT_VERSION = `${ANALYSIS_FORMAT_VERSION.major}.${ANALYSIS_FORMAT_VERSION.minor}`;
+/**
+ * The version a snapshot is written as: the newest for a raw scan, which needs its ceiling; 1.0
+ * for an 8-bit image, so that its file is the very one written before raw scans.
+ */
+export function writtenFormatVersion(snapshot: AnalysisSnapshot): string {
+  const minor = snapshot.image.ceiling === undefined ? 0 : ANALYSIS_FORMAT_VERSION.minor;
+  return `${ANALYSIS_FORMAT_VERSION.major}.${minor}`;
+}
 
 export function toDocument(
   snapshot: AnalysisSnapshot,
@@ -35,9 +44,9 @@ export function toDocument(
   const { image } = snapshot;
   return {
     format: ANALYSIS_FORMAT_NAME,
-    formatVersion: WRITTEN_FORMAT_VERSION,
+    formatVersion: writtenFormatVersion(snapshot),
     ...copyRecords(snapshot),
-    image: { width: image.width, height: image.height, sha256: pngSha256, png: pngBase64 },
+    image: { ...imageSize(image), sha256: pngSha256, png: pngBase64 },
     ...copyLists(snapshot),
   };
 }
@@ -47,9 +56,15 @@ export function fromDocument(document: AnalysisDocument, png: Uint8Array): Analy
   const { image } = document;
   return {
     ...copyRecords(document),
-    image: { width: image.width, height: image.height, png },
+    image: { ...imageSize(image), png },
     ...copyLists(document),
   };
+}
+
+/** The image's size, and its ceiling when it is a raw scan. */
+function imageSize(image: { width: number; height: number; ceiling?: number }) {
+  const { width, height, ceiling } = image;
+  return { width, height, ...(ceiling !== undefined && { ceiling }) };
 }
 
 type Shared = Omit<AnalysisSnapshot, "image">;

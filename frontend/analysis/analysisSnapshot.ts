@@ -12,8 +12,12 @@ import type { MeasuredQuantity } from "../experiment/measuredQuantity";
 
 export const ANALYSIS_FORMAT_NAME = "quorvel-analysis";
 
-/** The version this module writes; files of the same major version and any minor version are read. */
-export const ANALYSIS_FORMAT_VERSION = { major: 1, minor: 0 } as const;
+/**
+ * The newest version this module writes; files of the same major version and any minor version
+ * are read. A file of an 8-bit image is written as 1.0, as before raw scans; one of a raw scan
+ * needs 1.1 (its ceiling).
+ */
+export const ANALYSIS_FORMAT_VERSION = { major: 1, minor: 1 } as const;
 
 export const ANALYSIS_FILE_EXTENSION = ".quorvel";
 export const ANALYSIS_MEDIA_TYPE = "application/json";
@@ -54,6 +58,11 @@ export interface PreparationRecord {
 export interface PreparedImageRecord {
   readonly width: number;
   readonly height: number;
+  /**
+   * A raw scan's ceiling (1 to 65535): the PNG is then 16-bit gray and holds the values measured.
+   * Absent for an 8-bit image.
+   */
+  readonly ceiling?: number;
   readonly png: Uint8Array;
 }
 

@@ -63,6 +63,13 @@ export function checkPngStructure(bytes: Uint8Array): PngCheck {
   return fail("cut off before IEND");
 }
 
+/** Bit depth and colour type of PNG bytes that passed `checkPngStructure`. */
+export function pngSampleFormat(bytes: Uint8Array): { bitDepth: number; colourType: number } {
+  // IHDR's data follows the signature and the chunk's length and type: size, then these two.
+  const at = SIGNATURE.length + 8 + 8;
+  return { bitDepth: bytes[at]!, colourType: bytes[at + 1]! };
+}
+
 function headerProblem(view: DataView, at: number, length: number): string | null {
   if (length !== IHDR_LENGTH) return `IHDR of ${length} bytes`;
   const width = view.getUint32(at);

@@ -6,6 +6,7 @@ import {
   ihdrChunk,
   PNG_SIGNATURE,
   pngBytes,
+  png16Bytes,
   sampleSnapshot,
   textChunk,
 } from "./analysis.fixture";
@@ -34,11 +35,16 @@ function edited(edit: (document: Document) => void): Uint8Array {
   return utf8(JSON.stringify(document));
 }
 
-/** The document with another PNG inside, its hash recorded as the writer would. */
-async function withImage(png: Uint8Array, width = 12, height = 10): Promise<Uint8Array> {
+/** The document with another PNG inside (and a ceiling), its hash recorded as the writer would. */
+async function withImage(
+  png: Uint8Array,
+  width = 12,
+  height = 10,
+  ceiling?: unknown,
+): Promise<Uint8Array> {
   const sha256 = await sha256Hex(png);
   return edited((document) => {
-    document.image = { width, height, sha256, png: encodeBase64(png) };
+    document.image = { width, height, ceiling, sha256, png: encodeBase64(png) };
   });
 }
 
@@ -157,6 +163,30 @@ const badFiles: [string, () => Uint8Array | Promise<Uint8Array>, AnalysisOpenRef
       return withImage(png);
     },
     "imageCorrupt",
+  ],
+  [
+    "a raw scan's ceiling with an 8-bit PNG",
+    () => withImage(pngBytes(12, 10), 12, 10, 4095),
+    "imageCorrupt",
+  ],
+  [
+    "a raw scan's 16-bit PNG in colour",
+    () =>
+      withImage(
+        concatBytes(PNG_SIGNATURE, ihdrChunk(12, 10, 16, 2), idatChunk(12, 10), iendChunk()),
+        12,
+        10,
+        4095,
+      ),
+    "imageCorrupt",
+  ],
+  ["a ceiling of 0", () => withImage(png16Bytes(12, 10), 12, 10, 0), "absurdValues"],
+  ["a ceiling above 65535", () => withImage(png16Bytes(12, 10), 12, 10, 65536), "absurdValues"],
+  ["a ceiling of 4095.5", () => withImage(png16Bytes(12, 10), 12, 10, 4095.5), "invalidStructure"],
+  [
+    "a ceiling given as text",
+    () => withImage(png16Bytes(12, 10), 12, 10, "4095"),
+    "invalidStructure",
   ],
   [
     "an image whose hash does not match",

@@ -72,7 +72,8 @@ async function readChecked(
 
   const png = decodeBase64(document.image.png);
   if (!png) return refuse("imageCorrupt", "/image/png: not canonical base64");
-  const imageProblem = imageRefusal(png, document.image.width, document.image.height);
+  const { width, height, ceiling } = document.image;
+  const imageProblem = imageRefusal(png, width, height, ceiling);
   if (imageProblem) return imageProblem;
   const sha256 = await sha256Hex(png);
   if (sha256 !== document.image.sha256) {

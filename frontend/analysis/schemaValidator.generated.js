@@ -3,7 +3,7 @@
 "use strict";
 export const validate = validate20;
 export default validate20;
-const schema31 = {"$schema":"https://json-schema.org/draft/2020-12/schema","title":"Quorvel analysis file","description":"One saved analysis: the prepared image, the ROIs, every setting that affects a number, and the results as computed. See FORMAT.md beside this file. Unknown fields are allowed so that a later minor version stays readable.","type":"object","required":["format","formatVersion","quorvelVersion","engineVersion","createdAt","source","preparation","image","rois","groups","settings","results"],"properties":{"format":{"const":"quorvel-analysis"},"formatVersion":{"type":"string","pattern":"^[1-9][0-9]{0,5}\\.(0|[1-9][0-9]{0,5})$"},"quorvelVersion":{"type":"string","minLength":1,"maxLength":100},"engineVersion":{"$ref":"#/$defs/uint32"},"createdAt":{"type":"string","pattern":"^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])T([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9](\\.[0-9]{1,9})?Z$"},"source":{"type":"object","required":["name","size","sha256"],"properties":{"name":{"$ref":"#/$defs/text"},"size":{"type":"integer","minimum":0,"maximum":9007199254740991},"sha256":{"$ref":"#/$defs/sha256"}}},"preparation":{"type":"object","required":["originalWidth","originalHeight","downscaled","rotationAngle","crop"],"properties":{"originalWidth":{"$ref":"#/$defs/decodedSide"},"originalHeight":{"$ref":"#/$defs/decodedSide"},"downscaled":{"type":"boolean"},"rotationAngle":{"type":"number","minimum":0,"exclusiveMaximum":360},"crop":{"type":["object","null"],"required":["x","y","width","height"],"properties":{"x":{"$ref":"#/$defs/coordinate"},"y":{"$ref":"#/$defs/coordinate"},"width":{"$ref":"#/$defs/length"},"height":{"$ref":"#/$defs/length"}}}}},"image":{"type":"object","required":["width","height","sha256","png"],"properties":{"width":{"$ref":"#/$defs/preparedSide"},"height":{"$ref":"#/$defs/preparedSide"},"sha256":{"$ref":"#/$defs/sha256"},"png":{"type":"string","minLength":1}}},"rois":{"type":"array","maxItems":65536,"items":{"$ref":"#/$defs/roi"}},"groups":{"type":"array","maxItems":65536,"items":{"$ref":"#/$defs/name"}},"settings":{"$ref":"#/$defs/settings"},"results":{"type":"object","required":["rows","groups"],"properties":{"rows":{"type":"array","maxItems":65536,"items":{"$ref":"#/$defs/resultRow"}},"groups":{"type":"array","maxItems":65536,"items":{"type":"object"}}}}},"$defs":{"uint32":{"type":"integer","minimum":0,"maximum":4294967295},"roiId":{"type":"integer","minimum":1,"maximum":4294967295},"sha256":{"type":"string","pattern":"^[0-9a-f]{64}$"},"text":{"type":"string","maxLength":1000},"name":{"type":"string","minLength":1,"maxLength":1000},"decodedSide":{"type":"integer","minimum":1,"maximum":268435456},"preparedSide":{"type":"integer","minimum":1,"maximum":4096},"coordinate":{"type":"number","minimum":-1000000000,"maximum":1000000000},"length":{"type":"number","exclusiveMinimum":0,"maximum":1000000000},"roi":{"type":"object","required":["id","cx","cy","radius","type"],"properties":{"id":{"$ref":"#/$defs/roiId"},"cx":{"$ref":"#/$defs/coordinate"},"cy":{"$ref":"#/$defs/coordinate"},"radius":{"$ref":"#/$defs/length"},"type":{"enum":["sample","standard"]},"label":{"$ref":"#/$defs/text"},"group":{"$ref":"#/$defs/name"},"amount":{"type":"number"}}},"settings":{"type":"object","required":["polarity","quantMode","backgroundMethod","rollingBallRadius","rollingBallAuto","saturationWarnPercent","detection","groupReference","groupQuantity","curveModel","amountUnit"],"properties":{"polarity":{"enum":["dark-on-light","light-on-dark"]},"quantMode":{"enum":["grayscale","od"]},"backgroundMethod":{"enum":["annular","rolling-ball"]},"rollingBallRadius":{"type":"integer","minimum":5,"maximum":200},"rollingBallAuto":{"type":"boolean"},"saturationWarnPercent":{"type":"number","minimum":0,"maximum":100},"detection":{"type":"object","required":["sensitivity","enhanceFaint","thresholdMethod","margin","defaultRadius","includeEmptyPositions"],"properties":{"sensitivity":{"type":"number","minimum":0,"maximum":1},"enhanceFaint":{"type":"boolean"},"thresholdMethod":{"enum":["otsu","triangle","li","isodata"]},"margin":{"type":"number","minimum":0,"maximum":0.5},"defaultRadius":{"$ref":"#/$defs/length"},"includeEmptyPositions":{"type":"boolean"}}},"groupReference":{"type":["string","null"],"minLength":1,"maxLength":1000},"groupQuantity":{"enum":["signal","ctcf","od"]},"curveModel":{"enum":["linear","linear-origin","four-parameter-logistic"]},"amountUnit":{"$ref":"#/$defs/text"}}},"resultRow":{"type":"object","required":["id","type","mean","integratedDensity","background","corrected","relativePercent","saturated","saturatedPercent","rawIntDen","ctcf"],"properties":{"id":{"$ref":"#/$defs/roiId"},"type":{"enum":["sample","standard"]},"mean":{"type":"number"},"integratedDensity":{"type":"number"},"background":{"type":"number"},"corrected":{"type":"number"},"relativePercent":{"type":"number"},"saturated":{"type":"boolean"},"saturatedPercent":{"type":"number"},"rawIntDen":{"type":"number"},"ctcf":{"type":"number"},"od":{"type":"number"}}}}};
+const schema31 = {"$schema":"https://json-schema.org/draft/2020-12/schema","title":"Quorvel analysis file","description":"One saved analysis: the prepared image, the ROIs, every setting that affects a number, and the results as computed. See FORMAT.md beside this file. Unknown fields are allowed so that a later minor version stays readable.","type":"object","required":["format","formatVersion","quorvelVersion","engineVersion","createdAt","source","preparation","image","rois","groups","settings","results"],"properties":{"format":{"const":"quorvel-analysis"},"formatVersion":{"type":"string","pattern":"^[1-9][0-9]{0,5}\\.(0|[1-9][0-9]{0,5})$"},"quorvelVersion":{"type":"string","minLength":1,"maxLength":100},"engineVersion":{"$ref":"#/$defs/uint32"},"createdAt":{"type":"string","pattern":"^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])T([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9](\\.[0-9]{1,9})?Z$"},"source":{"type":"object","required":["name","size","sha256"],"properties":{"name":{"$ref":"#/$defs/text"},"size":{"type":"integer","minimum":0,"maximum":9007199254740991},"sha256":{"$ref":"#/$defs/sha256"}}},"preparation":{"type":"object","required":["originalWidth","originalHeight","downscaled","rotationAngle","crop"],"properties":{"originalWidth":{"$ref":"#/$defs/decodedSide"},"originalHeight":{"$ref":"#/$defs/decodedSide"},"downscaled":{"type":"boolean"},"rotationAngle":{"type":"number","minimum":0,"exclusiveMaximum":360},"crop":{"type":["object","null"],"required":["x","y","width","height"],"properties":{"x":{"$ref":"#/$defs/coordinate"},"y":{"$ref":"#/$defs/coordinate"},"width":{"$ref":"#/$defs/length"},"height":{"$ref":"#/$defs/length"}}}}},"image":{"type":"object","required":["width","height","sha256","png"],"properties":{"width":{"$ref":"#/$defs/preparedSide"},"height":{"$ref":"#/$defs/preparedSide"},"ceiling":{"type":"integer","minimum":1,"maximum":65535},"sha256":{"$ref":"#/$defs/sha256"},"png":{"type":"string","minLength":1}}},"rois":{"type":"array","maxItems":65536,"items":{"$ref":"#/$defs/roi"}},"groups":{"type":"array","maxItems":65536,"items":{"$ref":"#/$defs/name"}},"settings":{"$ref":"#/$defs/settings"},"results":{"type":"object","required":["rows","groups"],"properties":{"rows":{"type":"array","maxItems":65536,"items":{"$ref":"#/$defs/resultRow"}},"groups":{"type":"array","maxItems":65536,"items":{"type":"object"}}}}},"$defs":{"uint32":{"type":"integer","minimum":0,"maximum":4294967295},"roiId":{"type":"integer","minimum":1,"maximum":4294967295},"sha256":{"type":"string","pattern":"^[0-9a-f]{64}$"},"text":{"type":"string","maxLength":1000},"name":{"type":"string","minLength":1,"maxLength":1000},"decodedSide":{"type":"integer","minimum":1,"maximum":268435456},"preparedSide":{"type":"integer","minimum":1,"maximum":4096},"coordinate":{"type":"number","minimum":-1000000000,"maximum":1000000000},"length":{"type":"number","exclusiveMinimum":0,"maximum":1000000000},"roi":{"type":"object","required":["id","cx","cy","radius","type"],"properties":{"id":{"$ref":"#/$defs/roiId"},"cx":{"$ref":"#/$defs/coordinate"},"cy":{"$ref":"#/$defs/coordinate"},"radius":{"$ref":"#/$defs/length"},"type":{"enum":["sample","standard"]},"label":{"$ref":"#/$defs/text"},"group":{"$ref":"#/$defs/name"},"amount":{"type":"number"}}},"settings":{"type":"object","required":["polarity","quantMode","backgroundMethod","rollingBallRadius","rollingBallAuto","saturationWarnPercent","detection","groupReference","groupQuantity","curveModel","amountUnit"],"properties":{"polarity":{"enum":["dark-on-light","light-on-dark"]},"quantMode":{"enum":["grayscale","od"]},"backgroundMethod":{"enum":["annular","rolling-ball"]},"rollingBallRadius":{"type":"integer","minimum":5,"maximum":200},"rollingBallAuto":{"type":"boolean"},"saturationWarnPercent":{"type":"number","minimum":0,"maximum":100},"detection":{"type":"object","required":["sensitivity","enhanceFaint","thresholdMethod","margin","defaultRadius","includeEmptyPositions"],"properties":{"sensitivity":{"type":"number","minimum":0,"maximum":1},"enhanceFaint":{"type":"boolean"},"thresholdMethod":{"enum":["otsu","triangle","li","isodata"]},"margin":{"type":"number","minimum":0,"maximum":0.5},"defaultRadius":{"$ref":"#/$defs/length"},"includeEmptyPositions":{"type":"boolean"}}},"groupReference":{"type":["string","null"],"minLength":1,"maxLength":1000},"groupQuantity":{"enum":["signal","ctcf","od"]},"curveModel":{"enum":["linear","linear-origin","four-parameter-logistic"]},"amountUnit":{"$ref":"#/$defs/text"}}},"resultRow":{"type":"object","required":["id","type","mean","integratedDensity","background","corrected","relativePercent","saturated","saturatedPercent","rawIntDen","ctcf"],"properties":{"id":{"$ref":"#/$defs/roiId"},"type":{"enum":["sample","standard"]},"mean":{"type":"number"},"integratedDensity":{"type":"number"},"background":{"type":"number"},"corrected":{"type":"number"},"relativePercent":{"type":"number"},"saturated":{"type":"boolean"},"saturatedPercent":{"type":"number"},"rawIntDen":{"type":"number"},"ctcf":{"type":"number"},"od":{"type":"number"}}}}};
 const schema32 = {"type":"integer","minimum":0,"maximum":4294967295};
 const schema33 = {"type":"string","maxLength":1000};
 const schema34 = {"type":"string","pattern":"^[0-9a-f]{64}$"};
@@ -1390,13 +1390,40 @@ else {
 var valid13 = true;
 }
 if(valid13){
-if(data19.sha256 !== undefined){
-let data22 = data19.sha256;
+if(data19.ceiling !== undefined){
+let data22 = data19.ceiling;
 const _errs55 = errors;
-const _errs56 = errors;
-if(errors === _errs56){
-if(typeof data22 === "string"){
-if(!pattern6.test(data22)){
+if(!(((typeof data22 == "number") && (!(data22 % 1) && !isNaN(data22))) && (isFinite(data22)))){
+validate20.errors = [{instancePath:instancePath+"/image/ceiling",schemaPath:"#/properties/image/properties/ceiling/type",keyword:"type",params:{type: "integer"},message:"must be integer"}];
+return false;
+}
+if(errors === _errs55){
+if((typeof data22 == "number") && (isFinite(data22))){
+if(data22 > 65535 || isNaN(data22)){
+validate20.errors = [{instancePath:instancePath+"/image/ceiling",schemaPath:"#/properties/image/properties/ceiling/maximum",keyword:"maximum",params:{comparison: "<=", limit: 65535},message:"must be <= 65535"}];
+return false;
+}
+else {
+if(data22 < 1 || isNaN(data22)){
+validate20.errors = [{instancePath:instancePath+"/image/ceiling",schemaPath:"#/properties/image/properties/ceiling/minimum",keyword:"minimum",params:{comparison: ">=", limit: 1},message:"must be >= 1"}];
+return false;
+}
+}
+}
+}
+var valid13 = _errs55 === errors;
+}
+else {
+var valid13 = true;
+}
+if(valid13){
+if(data19.sha256 !== undefined){
+let data23 = data19.sha256;
+const _errs57 = errors;
+const _errs58 = errors;
+if(errors === _errs58){
+if(typeof data23 === "string"){
+if(!pattern6.test(data23)){
 validate20.errors = [{instancePath:instancePath+"/image/sha256",schemaPath:"#/$defs/sha256/pattern",keyword:"pattern",params:{pattern: "^[0-9a-f]{64}$"},message:"must match pattern \""+"^[0-9a-f]{64}$"+"\""}];
 return false;
 }
@@ -1406,18 +1433,18 @@ validate20.errors = [{instancePath:instancePath+"/image/sha256",schemaPath:"#/$d
 return false;
 }
 }
-var valid13 = _errs55 === errors;
+var valid13 = _errs57 === errors;
 }
 else {
 var valid13 = true;
 }
 if(valid13){
 if(data19.png !== undefined){
-let data23 = data19.png;
-const _errs58 = errors;
-if(errors === _errs58){
-if(typeof data23 === "string"){
-if(func1(data23) < 1){
+let data24 = data19.png;
+const _errs60 = errors;
+if(errors === _errs60){
+if(typeof data24 === "string"){
+if(func1(data24) < 1){
 validate20.errors = [{instancePath:instancePath+"/image/png",schemaPath:"#/properties/image/properties/png/minLength",keyword:"minLength",params:{limit: 1},message:"must NOT have fewer than 1 characters"}];
 return false;
 }
@@ -1427,10 +1454,11 @@ validate20.errors = [{instancePath:instancePath+"/image/png",schemaPath:"#/prope
 return false;
 }
 }
-var valid13 = _errs58 === errors;
+var valid13 = _errs60 === errors;
 }
 else {
 var valid13 = true;
+}
 }
 }
 }
@@ -1449,24 +1477,24 @@ var valid0 = true;
 }
 if(valid0){
 if(data.rois !== undefined){
-let data24 = data.rois;
-const _errs60 = errors;
-if(errors === _errs60){
-if(Array.isArray(data24)){
-if(data24.length > 65536){
+let data25 = data.rois;
+const _errs62 = errors;
+if(errors === _errs62){
+if(Array.isArray(data25)){
+if(data25.length > 65536){
 validate20.errors = [{instancePath:instancePath+"/rois",schemaPath:"#/properties/rois/maxItems",keyword:"maxItems",params:{limit: 65536},message:"must NOT have more than 65536 items"}];
 return false;
 }
 else {
 var valid17 = true;
-const len0 = data24.length;
+const len0 = data25.length;
 for(let i0=0; i0<len0; i0++){
-const _errs62 = errors;
-if(!(validate21(data24[i0], {instancePath:instancePath+"/rois/" + i0,parentData:data24,parentDataProperty:i0,rootData,dynamicAnchors}))){
+const _errs64 = errors;
+if(!(validate21(data25[i0], {instancePath:instancePath+"/rois/" + i0,parentData:data25,parentDataProperty:i0,rootData,dynamicAnchors}))){
 vErrors = vErrors === null ? validate21.errors : vErrors.concat(validate21.errors);
 errors = vErrors.length;
 }
-var valid17 = _errs62 === errors;
+var valid17 = _errs64 === errors;
 if(!valid17){
 break;
 }
@@ -1478,36 +1506,36 @@ validate20.errors = [{instancePath:instancePath+"/rois",schemaPath:"#/properties
 return false;
 }
 }
-var valid0 = _errs60 === errors;
+var valid0 = _errs62 === errors;
 }
 else {
 var valid0 = true;
 }
 if(valid0){
 if(data.groups !== undefined){
-let data26 = data.groups;
-const _errs63 = errors;
-if(errors === _errs63){
-if(Array.isArray(data26)){
-if(data26.length > 65536){
+let data27 = data.groups;
+const _errs65 = errors;
+if(errors === _errs65){
+if(Array.isArray(data27)){
+if(data27.length > 65536){
 validate20.errors = [{instancePath:instancePath+"/groups",schemaPath:"#/properties/groups/maxItems",keyword:"maxItems",params:{limit: 65536},message:"must NOT have more than 65536 items"}];
 return false;
 }
 else {
 var valid18 = true;
-const len1 = data26.length;
+const len1 = data27.length;
 for(let i1=0; i1<len1; i1++){
-let data27 = data26[i1];
-const _errs65 = errors;
-const _errs66 = errors;
-if(errors === _errs66){
-if(typeof data27 === "string"){
-if(func1(data27) > 1000){
+let data28 = data27[i1];
+const _errs67 = errors;
+const _errs68 = errors;
+if(errors === _errs68){
+if(typeof data28 === "string"){
+if(func1(data28) > 1000){
 validate20.errors = [{instancePath:instancePath+"/groups/" + i1,schemaPath:"#/$defs/name/maxLength",keyword:"maxLength",params:{limit: 1000},message:"must NOT have more than 1000 characters"}];
 return false;
 }
 else {
-if(func1(data27) < 1){
+if(func1(data28) < 1){
 validate20.errors = [{instancePath:instancePath+"/groups/" + i1,schemaPath:"#/$defs/name/minLength",keyword:"minLength",params:{limit: 1},message:"must NOT have fewer than 1 characters"}];
 return false;
 }
@@ -1518,7 +1546,7 @@ validate20.errors = [{instancePath:instancePath+"/groups/" + i1,schemaPath:"#/$d
 return false;
 }
 }
-var valid18 = _errs65 === errors;
+var valid18 = _errs67 === errors;
 if(!valid18){
 break;
 }
@@ -1530,54 +1558,54 @@ validate20.errors = [{instancePath:instancePath+"/groups",schemaPath:"#/properti
 return false;
 }
 }
-var valid0 = _errs63 === errors;
+var valid0 = _errs65 === errors;
 }
 else {
 var valid0 = true;
 }
 if(valid0){
 if(data.settings !== undefined){
-const _errs68 = errors;
+const _errs70 = errors;
 if(!(validate23(data.settings, {instancePath:instancePath+"/settings",parentData:data,parentDataProperty:"settings",rootData,dynamicAnchors}))){
 vErrors = vErrors === null ? validate23.errors : vErrors.concat(validate23.errors);
 errors = vErrors.length;
 }
-var valid0 = _errs68 === errors;
+var valid0 = _errs70 === errors;
 }
 else {
 var valid0 = true;
 }
 if(valid0){
 if(data.results !== undefined){
-let data29 = data.results;
-const _errs69 = errors;
-if(errors === _errs69){
-if(data29 && typeof data29 == "object" && !Array.isArray(data29)){
+let data30 = data.results;
+const _errs71 = errors;
+if(errors === _errs71){
+if(data30 && typeof data30 == "object" && !Array.isArray(data30)){
 let missing5;
-if(((data29.rows === undefined) && (missing5 = "rows")) || ((data29.groups === undefined) && (missing5 = "groups"))){
+if(((data30.rows === undefined) && (missing5 = "rows")) || ((data30.groups === undefined) && (missing5 = "groups"))){
 validate20.errors = [{instancePath:instancePath+"/results",schemaPath:"#/properties/results/required",keyword:"required",params:{missingProperty: missing5},message:"must have required property '"+missing5+"'"}];
 return false;
 }
 else {
-if(data29.rows !== undefined){
-let data30 = data29.rows;
-const _errs71 = errors;
-if(errors === _errs71){
-if(Array.isArray(data30)){
-if(data30.length > 65536){
+if(data30.rows !== undefined){
+let data31 = data30.rows;
+const _errs73 = errors;
+if(errors === _errs73){
+if(Array.isArray(data31)){
+if(data31.length > 65536){
 validate20.errors = [{instancePath:instancePath+"/results/rows",schemaPath:"#/properties/results/properties/rows/maxItems",keyword:"maxItems",params:{limit: 65536},message:"must NOT have more than 65536 items"}];
 return false;
 }
 else {
 var valid21 = true;
-const len2 = data30.length;
+const len2 = data31.length;
 for(let i2=0; i2<len2; i2++){
-const _errs73 = errors;
-if(!(validate25(data30[i2], {instancePath:instancePath+"/results/rows/" + i2,parentData:data30,parentDataProperty:i2,rootData,dynamicAnchors}))){
+const _errs75 = errors;
+if(!(validate25(data31[i2], {instancePath:instancePath+"/results/rows/" + i2,parentData:data31,parentDataProperty:i2,rootData,dynamicAnchors}))){
 vErrors = vErrors === null ? validate25.errors : vErrors.concat(validate25.errors);
 errors = vErrors.length;
 }
-var valid21 = _errs73 === errors;
+var valid21 = _errs75 === errors;
 if(!valid21){
 break;
 }
@@ -1589,32 +1617,32 @@ validate20.errors = [{instancePath:instancePath+"/results/rows",schemaPath:"#/pr
 return false;
 }
 }
-var valid20 = _errs71 === errors;
+var valid20 = _errs73 === errors;
 }
 else {
 var valid20 = true;
 }
 if(valid20){
-if(data29.groups !== undefined){
-let data32 = data29.groups;
-const _errs74 = errors;
-if(errors === _errs74){
-if(Array.isArray(data32)){
-if(data32.length > 65536){
+if(data30.groups !== undefined){
+let data33 = data30.groups;
+const _errs76 = errors;
+if(errors === _errs76){
+if(Array.isArray(data33)){
+if(data33.length > 65536){
 validate20.errors = [{instancePath:instancePath+"/results/groups",schemaPath:"#/properties/results/properties/groups/maxItems",keyword:"maxItems",params:{limit: 65536},message:"must NOT have more than 65536 items"}];
 return false;
 }
 else {
 var valid22 = true;
-const len3 = data32.length;
+const len3 = data33.length;
 for(let i3=0; i3<len3; i3++){
-let data33 = data32[i3];
-const _errs76 = errors;
-if(!(data33 && typeof data33 == "object" && !Array.isArray(data33))){
+let data34 = data33[i3];
+const _errs78 = errors;
+if(!(data34 && typeof data34 == "object" && !Array.isArray(data34))){
 validate20.errors = [{instancePath:instancePath+"/results/groups/" + i3,schemaPath:"#/properties/results/properties/groups/items/type",keyword:"type",params:{type: "object"},message:"must be object"}];
 return false;
 }
-var valid22 = _errs76 === errors;
+var valid22 = _errs78 === errors;
 if(!valid22){
 break;
 }
@@ -1626,7 +1654,7 @@ validate20.errors = [{instancePath:instancePath+"/results/groups",schemaPath:"#/
 return false;
 }
 }
-var valid20 = _errs74 === errors;
+var valid20 = _errs76 === errors;
 }
 else {
 var valid20 = true;
@@ -1639,7 +1667,7 @@ validate20.errors = [{instancePath:instancePath+"/results",schemaPath:"#/propert
 return false;
 }
 }
-var valid0 = _errs69 === errors;
+var valid0 = _errs71 === errors;
 }
 else {
 var valid0 = true;

@@ -2,7 +2,13 @@ import Ajv2020 from "ajv/dist/2020.js";
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { describe, expect, test } from "vitest";
-import { concatBytes, pngBytes, pngChunk, sampleSnapshot } from "./analysis.fixture";
+import {
+  concatBytes,
+  pngBytes,
+  pngChunk,
+  rawScanSnapshot,
+  sampleSnapshot,
+} from "./analysis.fixture";
 import { ANALYSIS_SIZE_LIMIT_BYTES, type AnalysisSnapshot } from "./analysisSnapshot";
 import { readAnalysis } from "./readAnalysis";
 import { GENERATED_URL, SCHEMA_URL, schemaValidatorSource } from "./schemaValidatorSource.mjs";
@@ -37,6 +43,29 @@ describe("an analysis written and read again", () => {
     expect(Object.is(outcome.analysis.results.rows[0]!.ctcf, -0)).toBe(true);
     expect(outcome.analysis.image.png).toEqual(snapshot.image.png);
     expect(outcome.formatVersion).toBe("1.0");
+  });
+
+  test("of a raw scan is version 1.1 and keeps its 16-bit image and ceiling", async () => {
+    const snapshot = rawScanSnapshot();
+    const file = await written(snapshot);
+    const outcome = await readAnalysis(file.bytes);
+    expect(outcome.ok && outcome.analysis).toStrictEqual(snapshot);
+    expect(outcome.ok && outcome.formatVersion).toBe("1.1");
+    const { image } = JSON.parse(new TextDecoder().decode(file.bytes)) as { image: object };
+    expect(Object.keys(image)).toEqual(["width", "height", "ceiling", "sha256", "png"]);
+    // Without its ceiling it is an 8-bit image's analysis, of the version written before.
+    const { ceiling: _, ...eightBit } = snapshot.image;
+    const older = await readAnalysis((await written({ ...snapshot, image: eightBit })).bytes);
+    expect(older.ok && older.formatVersion).toBe("1.0");
+  });
+
+  test("of a raw scan is refused unless its image is a 16-bit gray PNG", async () => {
+    const snapshot = rawScanSnapshot();
+    const outcome = await writeAnalysis({
+      ...snapshot,
+      image: { ...snapshot.image, png: pngBytes(12, 10) },
+    });
+    expect(!outcome.ok && outcome.reason).toBe("saveFailed");
   });
 
   test("keeps an analysis without ROIs, groups, crop or results", async () => {

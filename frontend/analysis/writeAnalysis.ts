@@ -28,8 +28,8 @@ export type AnalysisWriteOutcome =
 /** Never throws; a refusal names what would make the file unreadable. */
 export async function writeAnalysis(snapshot: AnalysisSnapshot): Promise<AnalysisWriteOutcome> {
   try {
-    const { png, width, height } = snapshot.image;
-    const image = imageRefusal(png, width, height);
+    const { png, width, height, ceiling } = snapshot.image;
+    const image = imageRefusal(png, width, height, ceiling);
     if (image) return { ok: false, ...refuse("saveFailed", image.detail) };
     const document = toDocument(snapshot, await sha256Hex(png), encodeBase64(png));
     const problem = documentRefusal(document);

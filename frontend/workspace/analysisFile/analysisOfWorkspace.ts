@@ -46,7 +46,12 @@ export function analysisOfWorkspace(record: WorkspaceRecord): AnalysisSnapshot {
       rotationAngle: record.rotationAngle,
       crop: record.crop,
     },
-    image: { width: image.width, height: image.height, png },
+    image: {
+      width: image.width,
+      height: image.height,
+      ...(image.raw && { ceiling: image.raw.gray.ceiling }),
+      png,
+    },
     rois: state.rois.list.current.map(analysisRoi),
     groups: [...state.rois.groupOrder],
     settings: settingsOf(state),

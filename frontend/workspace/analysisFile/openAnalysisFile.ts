@@ -8,7 +8,7 @@ import {
   type AnalysisSnapshot,
 } from "../../analysis";
 import type { EngineFacade } from "../../engine-facade/facade";
-import { decodeFile } from "../intake/decodeImage";
+import { decodeFile, decodeImageFile } from "../intake/decodeImage";
 import { prepareCompleteInstall, type InstallRequest } from "../intake/installImage";
 import type { PreparedImage } from "../model/image";
 import type { WorkspaceAction } from "../state/actions";
@@ -70,6 +70,8 @@ export async function restoreAnalysis(
 /** The stored PNG decoded as an image is; null when it does not decode to its stated size. */
 async function decodedImage(analysis: AnalysisSnapshot): Promise<PreparedImage | null> {
   const file = new Blob([new Uint8Array(analysis.image.png)], { type: "image/png" });
+  const { ceiling } = analysis.image;
+  if (ceiling !== undefined) return decodedRawScan(analysis, file, ceiling);
   try {
     const bitmap = await decodeFile(file);
     if (bitmap.width !== analysis.image.width || bitmap.height !== analysis.image.height) {
@@ -77,6 +79,33 @@ async function decodedImage(analysis: AnalysisSnapshot): Promise<PreparedImage |
       return null;
     }
     return { source: bitmap, width: bitmap.width, height: bitmap.height, file };
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * A raw scan's stored 16-bit PNG decoded to its values, measured against the stored ceiling (a
+ * PNG cannot say it); null when it does not decode to a raw scan of its stated size.
+ */
+async function decodedRawScan(
+  analysis: AnalysisSnapshot,
+  file: Blob,
+  ceiling: number,
+): Promise<PreparedImage | null> {
+  try {
+    const image = await decodeImageFile(file);
+    const { raw } = image;
+    if (
+      !raw ||
+      raw.gray.width !== analysis.image.width ||
+      raw.gray.height !== analysis.image.height
+    ) {
+      if (typeof ImageBitmap !== "undefined" && image.source instanceof ImageBitmap)
+        image.source.close();
+      return null;
+    }
+    return { ...image, raw: { ...raw, gray: { ...raw.gray, ceiling } } };
   } catch {
     return null;
   }
