@@ -16,6 +16,7 @@ import {
 import {
   decodedByOurReaders,
   decodeRefusal,
+  encodedImageKind,
   imageFileStructure,
   ImageRefusedError,
 } from "./imageFileStructure";
@@ -38,6 +39,9 @@ export function typeOfPage(type: string, page: number): string {
  * platform decodes. Refused files throw ImageRefusedError before anything is decoded.
  */
 export async function scanImage(file: Blob, bytes: Uint8Array): Promise<PreparedImage | null> {
+  // JPEG and 8-bit PNG are told by their first bytes, without reading their structure twice.
+  const kind = encodedImageKind(bytes);
+  if (kind !== "tiff" && !(kind === "png" && bytes[24] === 16)) return null;
   const page = pageOfType(file.type);
   const structure = imageFileStructure(bytes, page);
   if (!structure || !decodedByOurReaders(structure)) return null;
