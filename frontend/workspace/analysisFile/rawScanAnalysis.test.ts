@@ -2,6 +2,7 @@
 // that the ROIs measure the rows stored, to the bit.
 import { describe, expect, it } from "vitest";
 import { readAnalysis, writeAnalysis } from "../../analysis";
+import { grayPixels } from "../../engine-facade/facade";
 import type { Gray16Image, Roi } from "../../engine-facade/types";
 import { instantiateEngine } from "../../test/engineFromDisk";
 import { rawScanImage } from "../../test/rawScanImage";
@@ -33,7 +34,14 @@ describe("a raw scan's analysis", () => {
       { type: "roisSet", rois } as const,
     ].reduce(workspaceReducer, createWorkspaceState());
     const settings = { ...annular, quantMode: "od" as const };
-    const rows = facade.quantify(made.grayImage, WIDTH, HEIGHT, rois, made.polarity, settings);
+    const rows = facade.quantify(
+      grayPixels(made.grayImage),
+      WIDTH,
+      HEIGHT,
+      rois,
+      made.polarity,
+      settings,
+    );
     expect(rows[0]!.mean).toBeGreaterThan(255);
     const written = await writeAnalysis(
       analysisOfWorkspace({
