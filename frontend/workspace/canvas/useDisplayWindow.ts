@@ -1,12 +1,12 @@
 // The display window of the image shown: the automatic one of each newly installed raw scan until
 // the user moves it, and the bitmap drawn through it in the file worker (the installed image's
 // own bitmap until the first redraw arrives). Images that are not raw scans have none.
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { autoWindow, histogram16, validWindow } from "../intake/displayWindow";
 import { windowedScan } from "../intake/scanImage";
 import type { PreparedImage } from "../model/image";
 import type { DisplayWindow, RawScan } from "../model/rawScan";
-import { latestOnly } from "./latestOnly";
+import { latestOnly, type LatestOnly } from "./latestOnly";
 
 export interface DisplayWindowModel {
   /** The window shown, or null for an image that is not a raw scan. */
@@ -30,16 +30,17 @@ export function useDisplayWindow(image: PreparedImage | null): DisplayWindowMode
     null,
   );
   const [drawn, setDrawn] = useState<Drawn | null>(null);
-  const renderer = useMemo(
-    () =>
-      latestOnly(
-        ({ image, window }: { image: PreparedImage; window: DisplayWindow }) =>
-          windowedScan(image.raw!.gray, window),
-        ({ image, window }, source: ImageBitmap) => setDrawn({ image, window, source }),
-      ),
-    [],
-  );
-  useEffect(() => () => renderer.cancel(), [renderer]);
+  // Made by the effect, so that a remount (as React's strict mode rehearses) gets a live one.
+  const renderer = useRef<LatestOnly<{ image: PreparedImage; window: DisplayWindow }> | null>(null);
+  useEffect(() => {
+    const made = latestOnly(
+      ({ image, window }: { image: PreparedImage; window: DisplayWindow }) =>
+        windowedScan(image.raw!.gray, window),
+      ({ image, window }, source: ImageBitmap) => setDrawn({ image, window, source }),
+    );
+    renderer.current = made;
+    return () => made.cancel();
+  }, []);
   // A bitmap no longer shown gives its memory back at once.
   useEffect(() => () => drawn?.source.close(), [drawn]);
 
@@ -53,7 +54,7 @@ export function useDisplayWindow(image: PreparedImage | null): DisplayWindowMode
       if (!image?.raw) return;
       const valid = validWindow(next);
       setChosen({ image, window: valid });
-      renderer.push({ image, window: valid });
+      renderer.current?.push({ image, window: valid });
     },
   };
 }
