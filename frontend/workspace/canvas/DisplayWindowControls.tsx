@@ -1,8 +1,9 @@
 // The display window of a raw scan, beside contrast and brightness: its black and white points
 // as 16-bit values, and Auto, which goes back to the window taken from the data. Above them, the
 // file's sample depth and value range with the image name.
-import { useId, useState } from "react";
+import { useId } from "react";
 import { rawScanTexts, useLanguage, useTexts } from "../../texts";
+import { DraftNumberField } from "../../ui/DraftNumberField";
 import { ParameterHint } from "../../ui/ParameterHint";
 import type { DisplayWindow, RawScan } from "../model/rawScan";
 import { rawScanLabel } from "./rawScanLabel";
@@ -42,16 +43,22 @@ export function DisplayWindowControls({
       </span>
       <ParameterHint label={t.displayWindow} text={t.displayWindowHint} />
       {fields.map((field) => (
-        <WindowField
-          key={field.key}
-          text={field.text}
-          value={field.value}
-          onValue={(value) => {
-            const next = { ...window, [field.key]: value };
-            // A value on the way to another (white below black) is shown but not yet applied.
-            if (next.black >= 0 && next.white <= 65535 && next.white > next.black) onChange(next);
-          }}
-        />
+        <label key={field.key} className="view-control">
+          {field.text}
+          <DraftNumberField
+            className="display-window__value"
+            min={0}
+            max={65535}
+            step={1}
+            value={field.value}
+            onEntry={(text) => {
+              const value = Number(text);
+              const next = { ...window, [field.key]: value };
+              // A value on the way to another (white below black) is shown but not yet applied.
+              if (text !== "" && Number.isInteger(value) && validOrder(next)) onChange(next);
+            }}
+          />
+        </label>
       ))}
       <button type="button" className="button" disabled={isAuto} onClick={() => onChange(auto)}>
         {t.windowAuto}
@@ -60,26 +67,6 @@ export function DisplayWindowControls({
   );
 }
 
-/** A whole 16-bit value; what is typed stays as typed until the field is left. */
-function WindowField(props: { text: string; value: number; onValue(value: number): void }) {
-  const [draft, setDraft] = useState<string | null>(null);
-  return (
-    <label className="view-control">
-      {props.text}
-      <input
-        type="number"
-        className="display-window__value"
-        min={0}
-        max={65535}
-        step={1}
-        value={draft ?? String(props.value)}
-        onChange={(event) => {
-          setDraft(event.currentTarget.value);
-          const value = event.currentTarget.valueAsNumber;
-          if (Number.isInteger(value)) props.onValue(value);
-        }}
-        onBlur={() => setDraft(null)}
-      />
-    </label>
-  );
+function validOrder({ black, white }: DisplayWindow): boolean {
+  return black >= 0 && white <= 65535 && white > black;
 }
