@@ -66,7 +66,7 @@ interface Frame {
 }
 
 interface Scan {
-  components: { component: Component; dc: Uint16Array | null; ac: Uint16Array | null }[];
+  components: { component: Component; dc: HuffmanTable | null; ac: HuffmanTable | null }[];
   start: number;
   end: number;
   high: number;
@@ -75,10 +75,11 @@ interface Scan {
 
 function walkMarkers(bytes: Uint8Array): JpegDataDamage | null {
   if (bytes[0] !== 0xff || bytes[1] !== SOI) return null;
-  const dcTables: (Uint16Array | null)[] = [null, null, null, null];
-  const acTables: (Uint16Array | null)[] = [null, null, null, null];
+  const dcTables: (HuffmanTable | null)[] = [null, null, null, null];
+  const acTables: (HuffmanTable | null)[] = [null, null, null, null];
   let frame: Frame | null = null;
   let restartInterval = 0;
+  let scans = 0;
   let at = 2;
   for (;;) {
     if (bytes[at] !== 0xff) return null;
@@ -99,7 +100,9 @@ function walkMarkers(bytes: Uint8Array): JpegDataDamage | null {
       frame = readFrame(marker, segment);
       if (!frame) return null;
     } else if (marker === SOS) {
-      if (!frame) throw new DamageFound("badHeader");
+      // Each scan walks every block again: a file of countless tiny scans would keep the check
+      // busy for minutes. Real files have at most a few dozen.
+      if (!frame || ++scans > MAX_SCANS) throw new DamageFound("badHeader");
       const scan = readScan(segment, frame, dcTables, acTables);
       if (!scan) return null;
       at = walkScan(bytes, at, frame, scan, restartInterval);
@@ -107,15 +110,30 @@ function walkMarkers(bytes: Uint8Array): JpegDataDamage | null {
   }
 }
 
+const MAX_SCANS = 1000;
+
+/** Codes up to this many bits are found by one lookup; longer ones by their lengths in turn. */
+const LOOKUP_BITS = 9;
+
+/** A Huffman table, read as libjpeg reads one. */
+interface HuffmanTable {
+  /** By the next LOOKUP_BITS bits: (code length << 8) | symbol of a code that short, else 0. */
+  lookup: Uint16Array;
+  /** By code length: the largest code of that length, -1 where there is none. */
+  largestCode: Int32Array;
+  /** By code length: what turns a code of that length into the index of its symbol. */
+  symbolOffset: Int32Array;
+  symbols: Uint8Array;
+}
+
 /**
- * A Huffman table as a lookup by the next 16 bits of data: (code length << 8) | symbol, or 0
- * where no code begins. Tables whose codes do not fit their lengths are refused as libjpeg
- * refuses them (no code may be all ones).
+ * The Huffman tables of a DHT segment. Tables whose codes do not fit their lengths are refused
+ * as libjpeg refuses them (no code may be all ones).
  */
 function readHuffmanTables(
   segment: Uint8Array,
-  dcTables: (Uint16Array | null)[],
-  acTables: (Uint16Array | null)[],
+  dcTables: (HuffmanTable | null)[],
+  acTables: (HuffmanTable | null)[],
 ): void {
   let at = 0;
   while (at < segment.length) {
@@ -129,16 +147,25 @@ function readHuffmanTables(
       throw new DamageFound("badHeader");
     // A DC difference has at most 15 bits (libjpeg refuses a DC table with larger sizes).
     if (isDc && symbols.some((size) => size > 15)) throw new DamageFound("badHeader");
-    const table = new Uint16Array(1 << 16);
+    const table: HuffmanTable = {
+      lookup: new Uint16Array(1 << LOOKUP_BITS),
+      largestCode: new Int32Array(18).fill(-1),
+      symbolOffset: new Int32Array(18),
+      symbols,
+    };
     let code = 0;
     let next = 0;
     for (let length = 1; length <= 16; length++) {
-      for (let i = 0; i < counts[length - 1]!; i++) {
-        const first = code << (16 - length);
-        table.fill((length << 8) | symbols[next++]!, first, first + (1 << (16 - length)));
-        code++;
+      const count = counts[length - 1]!;
+      table.symbolOffset[length] = next - code;
+      for (let i = 0; i < count; i++, code++, next++) {
+        if (length > LOOKUP_BITS) continue;
+        const first = code << (LOOKUP_BITS - length);
+        const entry = (length << 8) | symbols[next]!;
+        table.lookup.fill(entry, first, first + (1 << (LOOKUP_BITS - length)));
       }
-      if (counts[length - 1]! > 0 && code >= 1 << length) throw new DamageFound("badHeader");
+      if (count > 0 && code >= 1 << length) throw new DamageFound("badHeader");
+      if (count > 0) table.largestCode[length] = code - 1;
       code <<= 1;
     }
     (isDc ? dcTables : acTables)[classAndId & 0x0f] = table;
@@ -186,8 +213,8 @@ function readFrame(marker: number, segment: Uint8Array): Frame | null {
 function readScan(
   segment: Uint8Array,
   frame: Frame,
-  dcTables: (Uint16Array | null)[],
-  acTables: (Uint16Array | null)[],
+  dcTables: (HuffmanTable | null)[],
+  acTables: (HuffmanTable | null)[],
 ): Scan | null {
   const count = segment[0] ?? 0;
   if (count < 1 || count > 4 || segment.length < 4 + 2 * count) throw new DamageFound("badHeader");
@@ -273,13 +300,21 @@ class EntropyReader {
   }
 
   /** The symbol of the next code of `table`. */
-  decode(table: Uint16Array): number {
+  decode(table: HuffmanTable): number {
     if (this.bits < 16) this.fill();
-    const entry = table[(this.buffer >>> (this.bits - 16)) & 0xffff]!;
-    if (entry === 0)
+    const next16 = (this.buffer >>> (this.bits - 16)) & 0xffff;
+    const entry = table.lookup[next16 >>> (16 - LOOKUP_BITS)]!;
+    if (entry !== 0) {
+      this.consume(entry >> 8);
+      return entry & 0xff;
+    }
+    let length = LOOKUP_BITS + 1;
+    while (length <= 16 && next16 >>> (16 - length) > table.largestCode[length]!) length++;
+    // No code of up to 16 bits: damaged, or zeros read past the data's end.
+    if (length > 16)
       throw new DamageFound(this.bits - this.zeroBits < 16 ? "endsEarly" : "badCode");
-    this.consume(entry >> 8);
-    return entry & 0xff;
+    this.consume(length);
+    return table.symbols[table.symbolOffset[length]! + (next16 >>> (16 - length))]!;
   }
 
   /** The next `count` bits (at most 16) as a number. */
