@@ -6,7 +6,8 @@
 // block count that does not match the frame), a code no table defines, whole bytes left between
 // the last block and the next marker, a restart marker that is missing or out of turn, and
 // headers the data cannot be read by (a Huffman table that is not a prefix code, a progression
-// that refines what no earlier scan sent).
+// that refines what no earlier scan sent). Every whole byte left over counts, where libjpeg
+// passes over the few it had already read ahead: such a file's blocks do not add up either.
 //
 // Only Huffman-coded sequential and progressive frames are read; files of other processes
 // (arithmetic coding, lossless, hierarchical), a height given only after the first scan, a scan
