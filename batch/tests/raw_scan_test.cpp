@@ -164,6 +164,16 @@ TEST(RawScan, AnEightBitImageWidenedBy257MeasuresAsTheAbiPromises) {
       EXPECT_EQ(b.saturated, a.saturated) << k;
     }
   }
+  // Optical density against the ceiling: 65535 / (257 m) is 255 / m.
+  QuantSettings od;
+  od.od_mode = true;
+  const auto od8 = quantify(gray, rois, found8.polarity, od);
+  const auto od16 = quantify(widened, rois, found8.polarity, od);
+  ASSERT_EQ(od16.size(), od8.size());
+  for (size_t k = 0; k < od8.size(); ++k) {
+    ASSERT_TRUE(od8[k].od && od16[k].od) << k;
+    EXPECT_NEAR(*od16[k].od, *od8[k].od, 1e-6) << k;
+  }
 }
 
 TEST(RawScan, TheDisplayWindowSpansTheValuesBetweenTheOutliers) {

@@ -287,7 +287,7 @@ struct Entry {
   uint32_t value;
 };
 
-std::vector<uint8_t> handmade_tiff(std::vector<Entry> entries, uint32_t next = 0,
+std::vector<uint8_t> handmade_tiff(const std::vector<Entry>& entries, uint32_t next = 0,
                                    size_t data_bytes = 64) {
   std::vector<uint8_t> file = {'I', 'I', 42, 0, 8, 0, 0, 0};
   auto u16 = [&](uint32_t v) {
