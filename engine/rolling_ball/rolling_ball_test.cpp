@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -163,6 +164,76 @@ TEST_F(RollingBall, LongUniformLinesRiseAtMostOneStepAndNeverSink) {
   for (float v : surface) EXPECT_TRUE(v == 80.0f || v == 80.0f + 0.01f) << v;
   std::vector<float> turned = surface_of(gray, 4096, 1, 50, true);
   for (float v : turned) EXPECT_TRUE(v == 80.0f || v == 255.0f - (175.0f + 0.01f)) << v;
+}
+
+}  // namespace
+
+namespace {
+
+// Sorted spans that do not touch, drawn at random inside [0, size), possibly none.
+std::vector<tw::Span> random_spans(std::mt19937& random, uint32_t size) {
+  std::vector<tw::Span> spans;
+  uint32_t at = random() % 4;
+  while (at < size && spans.size() < 4) {
+    const uint32_t end = std::min(size, at + 1 + static_cast<uint32_t>(random() % 9));
+    spans.push_back({at, end});
+    at = end + 1 + random() % 7;
+  }
+  return spans;
+}
+
+// A part's surface keeps only the columns it needs, in a plane of its own; at every pixel of
+// the part it holds the whole surface's value, bit for bit, at every depth and polarity.
+TEST_F(RollingBall, APartsPlaneHoldsTheWholeSurfacesValuesInItsColumnsAlone) {
+  std::mt19937 random(21);
+  for (int round = 0; round < 120; ++round) {
+    const uint32_t width = 1 + random() % 60, height = 1 + random() % 40;
+    const uint32_t radius = random() % 3 == 0 ? 0 : 1 + random() % 30;
+    const bool invert = random() % 2 == 0, deep = random() % 2 == 0;
+    const uint32_t ceiling = 1000 + random() % 3000;
+    std::vector<uint8_t> gray(size_t{width} * height);
+    std::vector<uint16_t> gray16(gray.size());
+    for (size_t i = 0; i < gray.size(); ++i) {
+      gray[i] = static_cast<uint8_t>(random());
+      gray16[i] = static_cast<uint16_t>(random() % (ceiling + 100));
+    }
+    const std::vector<tw::Span> rows = random_spans(random, height);
+    const std::vector<tw::Span> columns = random_spans(random, width);
+    const tw::SurfacePart part{rows.data(), static_cast<uint32_t>(rows.size()), columns.data(),
+                               static_cast<uint32_t>(columns.size())};
+    const tw::SurfaceColumns layout(part, width);
+    ASSERT_TRUE(layout.ok());
+    uint32_t needed = 0;  // the part's columns and their neighbours
+    for (uint32_t x = 0; x < width; ++x) {
+      needed += std::any_of(columns.begin(), columns.end(), [x](const tw::Span& span) {
+        return x + 1 >= span.first && x <= span.end;
+      });
+    }
+    EXPECT_EQ(layout.count(), needed);
+    std::vector<float> whole(gray.size()), plane(size_t{height} * layout.count() + 1);
+    if (deep) {
+      ASSERT_TRUE(tw::rolling_ball_surface(gray16.data(), width, height, ceiling, radius, invert,
+                                           whole.data()));
+      ASSERT_TRUE(tw::rolling_ball_surface(gray16.data(), width, height, ceiling, radius, invert,
+                                           part, layout, plane.data()));
+    } else {
+      ASSERT_TRUE(
+          tw::rolling_ball_surface(gray.data(), width, height, radius, invert, whole.data()));
+      ASSERT_TRUE(tw::rolling_ball_surface(gray.data(), width, height, radius, invert, part, layout,
+                                           plane.data()));
+    }
+    for (const tw::Span& r : rows) {
+      for (uint32_t y = r.first; y < r.end; ++y) {
+        for (const tw::Span& c : columns) {
+          for (uint32_t x = c.first; x < c.end; ++x) {
+            const float kept = plane[size_t{y} * layout.count() + layout.index(x)];
+            ASSERT_EQ(std::memcmp(&kept, &whole[size_t{y} * width + x], 4), 0)
+                << width << "x" << height << " R=" << radius << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
