@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -227,7 +227,8 @@ TEST_F(RollingBall, APartsPlaneHoldsTheWholeSurfacesValuesInItsColumnsAlone) {
         for (const tw::Span& c : columns) {
           for (uint32_t x = c.first; x < c.end; ++x) {
             const float kept = plane[size_t{y} * layout.count() + layout.index(x)];
-            ASSERT_EQ(std::memcmp(&kept, &whole[size_t{y} * width + x], 4), 0)
+            ASSERT_EQ(std::bit_cast<uint32_t>(kept),
+                      std::bit_cast<uint32_t>(whole[size_t{y} * width + x]))
                 << width << "x" << height << " R=" << radius << " at " << x << "," << y;
           }
         }
