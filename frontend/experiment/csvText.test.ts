@@ -69,6 +69,26 @@ describe("csvText", () => {
     ]);
   });
 
+  it("writes a raw scan's sums of 4096² pixels at 65535 in whole digits, never exponents", () => {
+    const pixels = 4096 * 4096;
+    const rows = [
+      resultRow({
+        id: 2,
+        mean: 65535,
+        integratedDensity: pixels * 65535,
+        background: 4095.5,
+        corrected: 61439.5,
+        relativePercent: 100,
+        saturatedPercent: 100,
+        rawIntDen: pixels * 65535,
+        ctcf: -(pixels * 61439.5),
+      }),
+    ];
+    expect(csvText(rows, noLabels, "grayscale").split("\n")[1]).toBe(
+      "2,sample,65535,61439.5,1099494850560,4095.5,61439.5,100,1099494850560,-1030783762432,100",
+    );
+  });
+
   it("leaves the Label field empty for an unlabelled ROI", () => {
     const labels = labelMapOf([{ id: 1, label: "A1" }, { id: 2 }, { id: 3, label: "" }]);
     const lines = csvText(

@@ -11,6 +11,7 @@ import {
   svgDocument,
   textElement,
   valueAxis,
+  valueAxisLeft,
   type PlotFrame,
 } from "./svgMarkup";
 
@@ -153,16 +154,16 @@ export function dotPlotSvg(table: GroupSummaryTable, options: DotPlotOptions): s
   const width = options.width ?? Math.max(320, 88 + groups.length * bandWidth);
   const height = options.height ?? 360;
   const turnNames = longestName * CHARACTER_WIDTH > (width - 88) / Math.max(1, groups.length) - 8;
+  const scale = niceTicks(...valueRange(groups));
   const frame: PlotFrame = {
     width,
     height,
-    left: 72,
+    left: valueAxisLeft(scale),
     right: 16,
     top: 40,
     bottom: 40 + (turnNames ? Math.min(longestName * CHARACTER_WIDTH * 0.7, 120) : 14),
   };
 
-  const scale = niceTicks(...valueRange(groups));
   const y = linearScale(scale.min, scale.max, height - frame.bottom, frame.top);
   const band = (width - frame.left - frame.right) / Math.max(1, groups.length);
   const labelY = height - frame.bottom + 16;

@@ -13,6 +13,7 @@ import {
   svgDocument,
   textElement,
   valueAxis,
+  valueAxisLeft,
   type PlotFrame,
 } from "./svgMarkup";
 
@@ -42,7 +43,6 @@ export function standardCurveSvg(curve: StandardCurve, options: StandardCurvePlo
   const { texts } = options;
   const width = options.width ?? 480;
   const height = options.height ?? 360;
-  const frame: PlotFrame = { width, height, left: 72, right: 20, top: 40, bottom: 52 };
 
   const amountScale = niceTicks(Math.min(0, curve.amountRange.min), curve.amountRange.max);
   const amountSpan = amountScale.max - amountScale.min;
@@ -59,6 +59,14 @@ export function standardCurveSvg(curve: StandardCurve, options: StandardCurvePlo
     ...curvePoints.map((point) => point.value),
   ];
   const valueScale = niceTicks(Math.min(...values), Math.max(...values));
+  const frame: PlotFrame = {
+    width,
+    height,
+    left: valueAxisLeft(valueScale),
+    right: 20,
+    top: 40,
+    bottom: 52,
+  };
 
   const x = linearScale(amountScale.min, amountScale.max, frame.left, width - frame.right);
   const y = linearScale(valueScale.min, valueScale.max, height - frame.bottom, frame.top);

@@ -93,6 +93,21 @@ export function svgDocument(
   );
 }
 
+/** Room of a value label's character at the axis's font size. */
+const LABEL_CHARACTER_WIDTH = 7;
+/** The vertical axis title's band at the left edge, and the gap before the plot. */
+const TITLE_BAND = 24;
+const LABEL_GAP = 6;
+
+/**
+ * The plot's left edge: 72, or more where the longest value label needs it (a raw scan's CTCF
+ * reaches 10¹² and more), so that no label runs into the axis title or off the image.
+ */
+export function valueAxisLeft(scale: TickScale): number {
+  const longest = Math.max(0, ...scale.ticks.map((tick) => formatNumber(tick).length));
+  return Math.max(72, TITLE_BAND + longest * LABEL_CHARACTER_WIDTH + LABEL_GAP);
+}
+
 /** Horizontal grid lines with their values at the left, and the vertical axis title. */
 export function valueAxis(
   frame: PlotFrame,

@@ -129,6 +129,18 @@ describe("dotPlotSvg", () => {
     expect(dark).toContain(DARK_PLOT_THEME.saturated);
   });
 
+  it.each([
+    ["8-bit signals", [18, 140], 72],
+    ["a raw scan's CTCF", [-1.2e12, 9.5e11], 24 + "-1200000000000".length * 7 + 6],
+  ])("leaves room at the left for the longest value label (%s)", (_, values, left) => {
+    const big = summarizeGroups(signalRows("WT", values, 1), ["WT"], "signal");
+    const svg = parse(dotPlotSvg(big, { texts }));
+    const labels = [...svg.querySelectorAll(".value-axis text[text-anchor='end']")];
+    expect(labels.length).toBeGreaterThan(1);
+    for (const label of labels) expect(label.getAttribute("x")).toBe(String(left - 6));
+    expect(svg.querySelector(".value-axis line")!.getAttribute("x1")).toBe(String(left));
+  });
+
   it("draws a table without groups as an empty plot, not an error", () => {
     const svg = parse(dotPlotSvg(summarizeGroups([], [], "signal"), { texts }));
     expect(svg.querySelectorAll("circle.point")).toHaveLength(0);

@@ -259,6 +259,17 @@ describe("explanation markers", () => {
     expect(tooltip.hidden).toBe(true);
   });
 
+  it.each([
+    [false, /at 255/],
+    [true, /raw scan's range runs out: at its ceiling for light dots, at 0 for dark dots/],
+  ])("say where a pixel saturates (raw scan: %s)", (rawScan, text) => {
+    panel({ rawScan });
+    const sign = within(table()).getByRole("button", { name: "⚠️ description" });
+    expect(document.getElementById(sign.getAttribute("aria-describedby")!)!.textContent).toMatch(
+      text,
+    );
+  });
+
   it("name themselves with the Chinese word for description", () => {
     panel({}, "zh-TW");
     expect(within(table()).getByRole("button", { name: "訊號 說明" })).toBeTruthy();

@@ -50,6 +50,8 @@ export interface ResultsPanelProps {
   measuring?: boolean;
   /** A rolling-ball background surface is being made for the current inputs. */
   makingSurface?: boolean;
+  /** The image is a raw scan: its numbers are in its own units, saturated at its ceiling. */
+  rawScan?: boolean;
   /** Offers "Save Analysis" in the export bar. */
   onSaveAnalysis?(): void;
   /** Offers "Download Figure" in the export bar. */
@@ -64,6 +66,7 @@ export function ResultsPanel({
   experiment,
   measuring = false,
   makingSurface = false,
+  rawScan = false,
   onSaveAnalysis,
   onDownloadFigure,
 }: ResultsPanelProps) {
@@ -154,6 +157,7 @@ export function ResultsPanel({
         showTechnical={showTechnical}
         technicalGroupId={technicalGroupId}
         onSelectRow={onSelectRow}
+        rawScan={rawScan}
       />
       <ReadingAid rows={rows} labels={labels} />
       {experiment && analysis && (

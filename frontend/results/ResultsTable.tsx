@@ -7,6 +7,7 @@ import { composedTexts } from "./composedTexts";
 import type { LabelMap } from "../experiment/labelMap";
 import {
   basicColumns,
+  columnHint,
   technicalColumns,
   type CellContext,
   type ResultColumn,
@@ -20,6 +21,8 @@ export interface ResultsTableProps {
   /** Id of the technical group's header, which the toggle names as the element it controls. */
   technicalGroupId: string;
   onSelectRow(id: number): void;
+  /** The image is a raw scan, measured in its own units up to its ceiling. */
+  rawScan?: boolean;
 }
 
 /** The row's accessible name is English in both languages. */
@@ -46,6 +49,7 @@ export function ResultsTable({
   showTechnical,
   technicalGroupId,
   onSelectRow,
+  rawScan = false,
 }: ResultsTableProps) {
   const t = useTexts(workspaceTexts);
   const composed = useTexts(composedTexts);
@@ -59,7 +63,7 @@ export function ResultsTable({
     return (
       <th key={column.key} scope="col" className={cellClass(column, isTechnical)}>
         <span className="header-label">{label}</span>
-        <ParameterHint label={label} text={t[column.hint]} placement="above" />
+        <ParameterHint label={label} text={t[columnHint(column, rawScan)]} placement="above" />
       </th>
     );
   };

@@ -45,6 +45,11 @@ const labelColumn: ResultColumn = {
   cell: (_, { label }) => label ?? "—",
 };
 
+/** The column's hint: a raw scan saturates at its own ceiling (and at 0), not at 255. */
+export function columnHint(column: ResultColumn, rawScan: boolean): WorkspaceTextKey {
+  return rawScan && column.key === "saturated" ? "saturatedRawScanHint" : column.hint;
+}
+
 const leadingColumns: readonly ResultColumn[] = [
   {
     key: "signal",

@@ -129,6 +129,8 @@ const zhTW = {
     "這是相對本批最強校正訊號的百分比；它受本批其他 ROI 的最大訊號影響，不是標準曲線，也不是濃度。",
   saturated: "⚠️",
   saturatedHint: "這是原始灰階達到 255 的比例警示；它受 ROI 內原始像素與飽和警告門檻影響。",
+  saturatedRawScanHint:
+    "這是 ROI 內像素達到原始掃描影像範圍端點的比例警示：亮點為影像的上限值，暗點為 0；它受 ROI 內原始像素與飽和警告門檻影響。",
   rawIntDen: "RawIntDen",
   rawIntDenHint: "這是 ROI 內原始灰階的總和；它受 ROI 大小、位置與原始灰階影響。",
   od: "OD",
@@ -312,6 +314,8 @@ const en: Record<WorkspaceTextKey, string> = {
   saturated: "⚠️",
   saturatedHint:
     "This warns about the percentage of original grayscale pixels at 255; it is affected by ROI pixels and the saturation-warning threshold.",
+  saturatedRawScanHint:
+    "This warns about the percentage of ROI pixels where the raw scan's range runs out: at its ceiling for light dots, at 0 for dark dots; it is affected by ROI pixels and the saturation-warning threshold.",
   rawIntDen: "RawIntDen",
   rawIntDenHint:
     "This is the sum of original grayscale values in the ROI; it is affected by ROI size, position, and original grayscale.",

@@ -187,6 +187,7 @@ export function LoadedWorkspace({
           experiment={experiment}
           measuring={workspace.measuring}
           makingSurface={workspace.makingSurface}
+          rawScan={state.image.current?.raw !== undefined}
           {...(analysisFile && {
             onSaveAnalysis: () => void analysisFile.save(),
             onDownloadFigure: () => void analysisFile.downloadFigure(),
