@@ -5,13 +5,12 @@ import type { EngineFacade } from "../../engine-facade/facade";
 import type { RoiResult } from "../../engine-facade/types";
 import { analyseExperiment } from "../../experiment/experimentAnalysis";
 import { createStandardCurveFitter } from "../../experiment/standardCurveFitter";
-import { keptFileBytes } from "../history/historySource";
 import type { HistoryEntry } from "../model/imageHistory";
 import type { WorkspaceState } from "../state/workspaceState";
 import { analysisOfWorkspace } from "./analysisOfWorkspace";
 import { preparedImagePng } from "./preparedImagePng";
 import { QUORVEL_VERSION } from "../../services/quorvelVersion";
-import { sourceFacts, type SourceFacts } from "./sourceRecord";
+import { historyEntryFacts, sourceFacts, type SourceFacts } from "./sourceRecord";
 
 /** What is known of an image that came out of an analysis file: the records the file gave. */
 export interface OpenedAnalysisOrigin {
@@ -83,7 +82,7 @@ async function originOf(state: WorkspaceState, png: Uint8Array): Promise<OpenedA
   const image = state.image;
   const installed = { width: image.current?.width ?? 0, height: image.current?.height ?? 0 };
   const facts = entry
-    ? await sourceFacts(entry.name, await keptFileBytes(entry), installed)
+    ? await historyEntryFacts(entry, installed)
     : await sourceFacts("image.png", png, installed);
   const { preparation } = state;
   // Without a crop, the turn on screen is the turn of the original.

@@ -18,6 +18,8 @@ const newEntry = (
   id,
   file: new Blob([], { type }),
   sha256,
+  fileSize: 0,
+  declaredSize: null,
   thumbUrl: "t",
   width: 10,
   height: 10,

@@ -1,5 +1,6 @@
 // What a history entry keeps to reopen an image: the file it was opened from, or, for an image
-// that came without one, its pixels as PNG; and the SHA-256 by which the file is known again.
+// that came without one, its pixels as PNG; the SHA-256 by which the file is known again; and
+// the size it declares, which a saved analysis records.
 //
 // A chosen file is kept as the platform hands it over, which reads it from disk when asked: the
 // image shown holds the same file, so the history costs no copy of it. The file on disk may change
@@ -7,13 +8,11 @@
 // that was opened.
 import { sha256Hex } from "../../analysis";
 import { preparedImagePng } from "../analysisFile/preparedImagePng";
+import { imageFileStructure } from "../intake/imageFileStructure";
 import type { PreparedImage } from "../model/image";
 import type { HistoryEntry } from "../model/imageHistory";
 
-export interface HistorySource {
-  readonly file: Blob;
-  readonly sha256: string | null;
-}
+export type HistorySource = Pick<HistoryEntry, "file" | "sha256" | "fileSize" | "declaredSize">;
 
 export class KeptFileChangedError extends Error {
   constructor(name: string, cause?: unknown) {
@@ -22,23 +21,25 @@ export class KeptFileChangedError extends Error {
   }
 }
 
+/**
+ * What an entry keeps of the file, or of the image's PNG when it came without one. The hash is
+ * null where the platform has no Web Crypto (a page served over plain HTTP from another
+ * computer): such entries are never taken for one another, nor are their files checked when read
+ * again.
+ */
 export async function historySource(
   image: PreparedImage,
   sourceFile?: Blob,
 ): Promise<HistorySource> {
   const file =
     sourceFile ?? new Blob([(await preparedImagePng(image)) as BlobPart], { type: "image/png" });
-  return { file, sha256: await fileSha256(file) };
-}
-
-/**
- * The SHA-256 of the file's bytes, in lower-case hex. Null where the platform has no Web Crypto
- * (a page served over plain HTTP from another computer): such entries are never taken for one
- * another, nor can their files be checked when read again.
- */
-export async function fileSha256(file: Blob): Promise<string | null> {
-  if (!globalThis.crypto?.subtle) return null;
-  return sha256Hex(new Uint8Array(await file.arrayBuffer()));
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  return {
+    file,
+    sha256: globalThis.crypto?.subtle ? await sha256Hex(bytes) : null,
+    fileSize: bytes.length,
+    declaredSize: imageFileStructure(bytes)?.size ?? null,
+  };
 }
 
 /** The bytes of the entry's file as they were when it was opened (KeptFileChangedError if not). */

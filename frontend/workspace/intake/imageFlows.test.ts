@@ -1,3 +1,4 @@
+import { createHash } from "node:crypto";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Roi } from "../../engine-facade/types";
 import type { PreparedImage } from "../model/image";
@@ -7,7 +8,6 @@ import {
   workspaceReducer,
   type WorkspaceState,
 } from "../state/workspaceState";
-import { historySource } from "../history/historySource";
 import { createImageFlows, type ImagePipeline } from "./imageFlows";
 import { downscaledSize, rotatedSize } from "./imageGeometry";
 import { deferred } from "../../test/deferred";
@@ -50,10 +50,15 @@ function fakePipeline(overrides: Partial<ImagePipeline> = {}): ImagePipeline {
           ...(request.historyId ? { historyId: request.historyId } : {}),
           historyEntry: {
             id: `id${clock}`,
-            // The file kept and hashed as the real install keeps it.
+            // The file kept as the real install keeps it; its bytes are its name (see `file`).
             ...(request.sourceFile
-              ? await historySource(installed, request.sourceFile)
-              : { file: new Blob(), sha256: null }),
+              ? {
+                  file: request.sourceFile,
+                  sha256: sha256Of((request.sourceFile as File).name),
+                  fileSize: request.sourceFile.size,
+                  declaredSize: null,
+                }
+              : { file: new Blob(), sha256: null, fileSize: 0, declaredSize: null }),
             thumbUrl: "",
             width: installed.width,
             height: installed.height,
@@ -86,6 +91,7 @@ function workspace(pipeline = fakePipeline()) {
   };
 }
 
+const sha256Of = (text: string) => createHash("sha256").update(text).digest("hex");
 /** A file whose bytes are its name. */
 const file = (name: string, type = "image/png") => new File([name], name, { type });
 

@@ -1,4 +1,5 @@
 // An entry of the image history: a source file opened in this run, kept so it can be reopened.
+import type { DeclaredSize } from "../intake/imageFileStructure";
 
 export interface HistoryEntry {
   readonly id: string;
@@ -15,6 +16,13 @@ export interface HistoryEntry {
    * null where the platform offers no SHA-256 (a page served over plain HTTP).
    */
   readonly sha256: string | null;
+  /** The file's length in bytes when it was opened (the file on disk may change since). */
+  readonly fileSize: number;
+  /**
+   * The size the file declares, before any down-scaling; null when it declares none. Read when
+   * the file is opened, so that a saved analysis records it without reading the file again.
+   */
+  readonly declaredSize: DeclaredSize | null;
   /** A JPEG data URI of at most 96 px on the longer side. */
   readonly thumbUrl: string;
   /** Size of the installed image, after down-scaling. */

@@ -16,6 +16,8 @@ const opened = install(200, 100, {
     id: "a",
     file: new Blob(),
     sha256: null,
+    fileSize: 0,
+    declaredSize: null,
     thumbUrl: "",
     width: 200,
     height: 100,

@@ -35,6 +35,8 @@ const entry = (id: string, content: string, name?: string): NewHistoryEntry => (
   id,
   file: new Blob([content], { type: "image/png" }),
   sha256: content,
+  fileSize: content.length,
+  declaredSize: null,
   thumbUrl: "data:image/jpeg;base64,",
   width: 4,
   height: 3,
