@@ -140,16 +140,22 @@ const STEPS = [
   },
 ];
 
+/** A row of the table where the page's garbage was collected after the last step. */
+const GARBAGE_COLLECTED = {
+  label: "… its garbage collected",
+  increaseTarget: TARGET_MORE_IMAGES_MIB,
+  /** Its increase is over the step before the last, as the last step's is. */
+  base: STEPS.length - 2,
+};
+
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 /**
  * Runs the steps in `page`, sampling the memory of the processes `pids()` names after each into
  * `figures`, which keeps those of the steps done when a later one fails.
  */
-async function runSteps(page, plates, pids, figures) {
-  for (const step of STEPS) {
-    await step.run(page, plates);
-    await pause(SETTLE_MS);
+async function runSteps(page, plates, pids, figures, collectGarbage) {
+  const sample = async (label) => {
     const samples = [];
     for (let i = 0; i < SAMPLES; i++) {
       if (i > 0) await pause(1000);
@@ -161,9 +167,21 @@ async function runSteps(page, plates, pids, figures) {
       processes: samples.at(-1).processes,
     };
     console.log(
-      `  ${step.label.padEnd(30)} PSS ${figure.pss.toFixed(0).padStart(6)} MiB   RSS ${figure.rss.toFixed(0).padStart(6)} MiB   (${figure.processes} processes)`,
+      `  ${label.padEnd(30)} PSS ${figure.pss.toFixed(0).padStart(6)} MiB   RSS ${figure.rss.toFixed(0).padStart(6)} MiB   (${figure.processes} processes)`,
     );
-    figures.push(figure);
+    return figure;
+  };
+  for (const step of STEPS) {
+    await step.run(page, plates);
+    await pause(SETTLE_MS);
+    figures.push(await sample(step.label));
+  }
+  // Where the driver can collect the page's garbage, the last figure again without it: what the
+  // images opened before still hold, and what only waits for a collection.
+  if (collectGarbage) {
+    await collectGarbage();
+    await pause(SETTLE_MS);
+    figures.push(await sample(GARBAGE_COLLECTED.label));
   }
 }
 
@@ -270,6 +288,7 @@ async function measureChromium(plates, figures) {
   try {
     const context = await browser.newContext({ viewport: VIEWPORT });
     const tab = await context.newPage();
+    const cdp = await context.newCDPSession(tab);
     await addInstantHost(tab);
     const page = new WebPage("chromium", {
       goto: async (url) => void (await tab.goto(url)),
@@ -293,6 +312,7 @@ async function measureChromium(plates, figures) {
         return tree;
       },
       figures,
+      () => cdp.send("HeapProfiler.collectGarbage"),
     );
   } finally {
     await browser.close().catch(() => {});
@@ -322,14 +342,15 @@ const tableLine = (cells) =>
   cells.map((cell, i) => (i < 2 ? cell.padEnd(WIDTHS[i]) : cell.padStart(WIDTHS[i]))).join(" ");
 
 function tableRows(name, figures) {
-  return STEPS.map((step, i) => {
+  const steps = figures.length > STEPS.length ? [...STEPS, GARBAGE_COLLECTED] : STEPS;
+  return steps.map((step, i) => {
     const figure = figures[i];
     if (!figure) return tableLine([name, step.label, "not measured"]);
     const cells = [name, step.label, figure.pss.toFixed(0), figure.rss.toFixed(0)];
     if (step.target !== undefined) {
       cells.push(figure.pss.toFixed(0), `≤ ${step.target}`, (figure.pss / step.target).toFixed(2));
-    } else if (step.increaseTarget !== undefined && figures[i - 1]) {
-      const increase = figure.pss - figures[i - 1].pss;
+    } else if (step.increaseTarget !== undefined && figures[step.base ?? i - 1]) {
+      const increase = figure.pss - figures[step.base ?? i - 1].pss;
       cells.push(
         `+${increase.toFixed(0)}`,
         `≤ +${step.increaseTarget}`,
@@ -370,6 +391,10 @@ try {
   console.log(`\n${tableLine(HEADER)}`);
   for (const [name, figures] of results)
     for (const row of tableRows(name, figures)) console.log(row);
+  // Why two runs' PSS may differ more than their RSS.
+  console.log(
+    "\nPSS divides each shared page among every process that maps it, other browsers running on the machine included, so it drifts with them; RSS counts a shared page in every process, and is the steadier figure for comparing runs.",
+  );
   if (results.some(([, figures]) => figures.length < STEPS.length)) process.exitCode = 1;
 } finally {
   rmSync(folder, { recursive: true, force: true });
