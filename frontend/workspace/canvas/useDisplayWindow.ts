@@ -1,7 +1,7 @@
 // The display window of the image shown: the automatic one of each newly installed raw scan until
 // the user moves it, and the bitmap drawn through it in the file worker (the installed image's
 // own bitmap until the first redraw arrives). Images that are not raw scans have none.
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { autoWindow, histogram16, validWindow } from "../intake/displayWindow";
 import { windowedScan } from "../intake/scanImage";
 import type { PreparedImage } from "../model/image";
@@ -30,19 +30,16 @@ export function useDisplayWindow(image: PreparedImage | null): DisplayWindowMode
     null,
   );
   const [drawn, setDrawn] = useState<Drawn | null>(null);
-  // Made by the effect, so that a remount (as React's strict mode rehearses) gets a live one.
-  const renderer = useRef<LatestOnly<{ image: PreparedImage; window: DisplayWindow }> | null>(null);
-  useEffect(() => {
-    const made = latestOnly(
-      ({ image, window }: { image: PreparedImage; window: DisplayWindow }) =>
-        windowedScan(image.raw!.gray, window),
-      ({ image, window }, source: ImageBitmap) => setDrawn({ image, window, source }),
-    );
-    renderer.current = made;
-    return () => made.cancel();
-  }, []);
-  // A bitmap no longer shown gives its memory back at once.
-  useEffect(() => () => drawn?.source.close(), [drawn]);
+  // A replaced image's window and drawing are let go at once: they hold its values.
+  const [current, setCurrent] = useState(image);
+  if (current !== image) {
+    setCurrent(image);
+    setChosen(null);
+    setDrawn(null);
+  }
+  const renderer = useRef<WindowRenderer | null>(null);
+  useEffect(() => startedRenderer(renderer, setDrawn), []);
+  useEffect(() => closing(drawn), [drawn]);
 
   const auto = useMemo(() => (raw ? automaticWindow(raw) : null), [raw]);
   const window = raw && chosen?.image === image ? chosen.window : auto;
@@ -57,6 +54,34 @@ export function useDisplayWindow(image: PreparedImage | null): DisplayWindowMode
       renderer.current?.push({ image, window: valid });
     },
   };
+}
+
+type WindowRenderer = LatestOnly<{ image: PreparedImage; window: DisplayWindow }>;
+
+// The renderer and the clean-ups are made outside the hook on purpose: a function made inside it
+// shares its scope with the render's other closures, which hold that render's image, so a kept
+// clean-up would keep the first image alive after it was replaced.
+
+/**
+ * Starts the renderer of the redraws and answers the clean-up that stops it. Made by an effect,
+ * so that a remount (as React's strict mode rehearses) gets a live one.
+ */
+function startedRenderer(
+  renderer: RefObject<WindowRenderer | null>,
+  setDrawn: (drawn: Drawn) => void,
+): () => void {
+  const made = latestOnly(
+    ({ image, window }: { image: PreparedImage; window: DisplayWindow }) =>
+      windowedScan(image.raw!.gray, window),
+    ({ image, window }, source: ImageBitmap) => setDrawn({ image, window, source }),
+  );
+  renderer.current = made;
+  return () => made.cancel();
+}
+
+/** A bitmap no longer shown gives its memory back at once. */
+function closing(drawn: Drawn | null): () => void {
+  return () => drawn?.source.close();
 }
 
 function automaticWindow(raw: RawScan): DisplayWindow {
