@@ -144,7 +144,7 @@ TEST(RawScanRun, PagesAreNamedAndRefusedTiffFilesFailAloneWithoutLibraryChatter)
       << second.err;
 }
 
-TEST(RawScanRun, ARawScanBeyond256MbFailsUnread) {
+TEST(RawScanRun, ARawScanBeyond256MbFailsWithoutBeingDecoded) {
   TempFolder folder;
   write_layout(folder);
   write_blot(folder, "good.png");

@@ -159,16 +159,16 @@ TEST(TiffDecoding, TheCeilingIsMaxSampleValueWhenTheFileGivesOneAndTheDataKeepsB
 TEST(TiffDecoding, EightBitFilesGiveThePixelsOfTheSameOpaquePng) {
   struct Case {
     const char* what;
-    uint16_t colours;
     std::vector<uint16_t> extra;
+    uint16_t colours;
     uint8_t png_colour_type;
   };
   // An extra sample (alpha) is left out, as the window leaves it out.
   const Case cases[] = {
-      {"gray", 1, {}, 0},
-      {"RGB", 3, {}, 2},
-      {"RGB and alpha", 3, {EXTRASAMPLE_UNASSALPHA}, 2},
-      {"gray and premultiplied alpha", 1, {EXTRASAMPLE_ASSOCALPHA}, 0},
+      {"gray", {}, 1, 0},
+      {"RGB", {}, 3, 2},
+      {"RGB and alpha", {EXTRASAMPLE_UNASSALPHA}, 3, 2},
+      {"gray and premultiplied alpha", {EXTRASAMPLE_ASSOCALPHA}, 1, 0},
   };
   for (const Case& c : cases) {
     for (const uint32_t tile : {0u, 16u}) {
