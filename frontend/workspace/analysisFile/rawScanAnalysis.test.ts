@@ -11,7 +11,7 @@ import { grayImageOf } from "../intake/installImage";
 import { decodeScan } from "../intake/rawScanDecode";
 import { createWorkspaceState, workspaceReducer } from "../state/workspaceState";
 import { analysisOfWorkspace } from "./analysisOfWorkspace";
-import { preparedImagePng } from "./preparedImagePng";
+import { preparedImagePng, rawScanPng } from "./preparedImagePng";
 
 /** The blot at 12 bits under a ceiling that is no power of two, one dot reaching it. */
 function scan(): Gray16Image {
@@ -75,5 +75,17 @@ describe("a raw scan's analysis", () => {
     expect(facade.quantify(reopened, WIDTH, HEIGHT, rois, polarity, settings)).toEqual(
       read.analysis.results.rows,
     );
+  });
+
+  it.each([
+    [4095, 4095],
+    [16383, 16383],
+    [3600, 65535],
+    [65535, 65535],
+  ])("has a PNG that says a ceiling of 2^n − 1 itself (%i reads as %i)", (ceiling, read) => {
+    const gray = { ...scan(), ceiling };
+    const decoded = decodeScan(rawScanPng(gray));
+    if (decoded.kind !== "raw") throw new Error("not decoded as a raw scan");
+    expect(decoded.scan.gray).toEqual({ ...gray, ceiling: read });
   });
 });
