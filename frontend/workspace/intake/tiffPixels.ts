@@ -1,12 +1,12 @@
 // The samples of one TIFF page, read strip by strip (or tile by tile) into the image they make.
-// The TIFF package decodes LZW for us; Deflate is fflate's, PackBits our own. The pages' layout
-// is placed here rather than by the package, which lays out the tiles of RGB images and
-// differenced tiles wrongly; doing it per strip also lets RGB become gray without a full-size
-// RGB copy of the image.
+// Deflate is fflate's; LZW and PackBits are our own, so that no chunk expands beyond the size its
+// page declares. The pages' layout is placed here rather than by a TIFF package (the one tried
+// lays out the tiles of RGB images and differenced tiles wrongly); doing it per strip also lets
+// RGB become gray without a full-size RGB copy of the image.
 import { decompressSync } from "fflate";
-import { decode as decodeTiff } from "tiff";
 import { grayOfRgb16 } from "./rawScanRules";
 import { unpackBits } from "./packBits";
+import { lzwDecompressed } from "./tiffLzw";
 import type { TiffCompression, TiffPage } from "./tiffStructure";
 
 export type TiffPixels =
@@ -105,40 +105,6 @@ function decompressed(packed: Uint8Array, compression: TiffCompression, length: 
   }
   if (bytes.length < length) throw new TiffDataError("a strip or tile is cut off");
   return bytes.subarray(0, length);
-}
-
-/**
- * LZW as the TIFF package decodes it. The package reads compressed data only as part of an
- * image, so the chunk is wrapped as a one-row image of `length` 8-bit gray samples.
- */
-function lzwDecompressed(packed: Uint8Array, length: number): Uint8Array {
-  const fields: [tag: number, value: number][] = [
-    [256, length], // width
-    [257, 1], // height
-    [258, 8], // bits per sample
-    [259, 5], // LZW
-    [262, 1], // black is zero
-    [273, 0], // the strip's offset, set below
-    [277, 1], // samples per pixel
-    [278, 1], // rows per strip
-    [279, packed.length],
-  ];
-  const dataAt = 8 + 2 + 12 * fields.length + 4;
-  const file = new Uint8Array(dataAt + packed.length);
-  const view = new DataView(file.buffer);
-  file.set([0x49, 0x49, 42, 0]);
-  view.setUint32(4, 8, true);
-  view.setUint16(8, fields.length, true);
-  fields.forEach(([tag, value], i) => {
-    const at = 10 + 12 * i;
-    view.setUint16(at, tag, true);
-    view.setUint16(at + 2, 4, true); // LONG
-    view.setUint32(at + 4, 1, true);
-    view.setUint32(at + 8, tag === 273 ? dataAt : value, true);
-  });
-  file.set(packed, dataAt);
-  const [image] = decodeTiff(file);
-  return image!.data as Uint8Array;
 }
 
 /** The samples of a decompressed chunk in the file's byte order. */
