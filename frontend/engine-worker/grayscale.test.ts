@@ -104,3 +104,20 @@ function borderAndInterior(borderMean: number, interiorMean: number) {
   fill(interior, interiorMean);
   return image;
 }
+
+describe("border-band polarity of a raw scan", () => {
+  it.each([
+    ["a border one level above the interior", 40, 40001, 40000, "dark-on-light"],
+    ["a border one level below it", 40, 40000, 40001, "light-on-dark"],
+    ["4096² at the top of the range, the sums beyond 2^32", 4096, 65535, 65534, "dark-on-light"],
+  ] as const)("compares the 16-bit means exactly: %s", (_, size, border, interior, polarity) => {
+    const band = Math.floor(0.1 * size);
+    const data = new Uint16Array(size * size);
+    for (let y = 0; y < size; y++)
+      for (let x = 0; x < size; x++) {
+        const inside = x >= band && y >= band && x < size - band && y < size - band;
+        data[y * size + x] = inside ? interior : border;
+      }
+    expect(borderBandPolarity({ width: size, height: size, data })).toBe(polarity);
+  });
+});
