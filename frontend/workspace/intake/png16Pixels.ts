@@ -1,6 +1,7 @@
 // 16-bit PNG images, which the platform would reduce to 8 bits: decoded by fast-png into their
 // 16-bit samples, gray as they are and RGB by the workspace luma rule; alpha is left out.
 import { decode as decodePng } from "fast-png";
+import { refuseInflationBeyondHeader } from "./pngInflateBound";
 import { grayOfRgb16 } from "./rawScanRules";
 
 export interface Png16Pixels {
@@ -10,6 +11,7 @@ export interface Png16Pixels {
 }
 
 export function png16Pixels(bytes: Uint8Array): Png16Pixels {
+  refuseInflationBeyondHeader(bytes);
   const png = decodePng(bytes);
   const { width, height, channels, data } = png;
   if (png.depth !== 16 || !(data instanceof Uint16Array)) throw new Error("not a 16-bit PNG image");
