@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds a fuzz target of quorvel-batch's readers (batch/fuzz/NAME.cpp) with libFuzzer,
-# AddressSanitizer and UndefinedBehaviorSanitizer: image_file_fuzz (the PNG and JPEG structure
-# reader and the decoders behind it) or layout_fuzz (the layout reader).
+# AddressSanitizer and UndefinedBehaviorSanitizer: image_file_fuzz (the image file structure
+# reader and the decoders behind it, TIFF included) or layout_fuzz (the layout reader).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 name=$1
 out=${2:-build/fuzz/$name}
 case "$name" in
   image_file_fuzz)
-    sources=(image_file_structure image_decoding png_decoder jpeg_decoder exif_orientation images)
-    libraries=(-lpng -ljpeg)
+    sources=(image_file_structure image_decoding png_decoder jpeg_decoder exif_orientation images tiff_decoder tiff_pages raw_scan_values)
+    libraries=(-lpng -ljpeg -ltiff)
     ;;
   layout_fuzz)
     sources=(layout_file layout file_reading)
