@@ -19,7 +19,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { runnerImport } from "vite";
 import { addInstantHost, launchChromium, serveDist } from "../e2e/browser.mjs";
-import { commandName, processTree, treeMemoryMiB } from "./processMemory.mjs";
+import { commandName, processTree, startTime, treeMemoryMiB } from "./processMemory.mjs";
 import { median } from "./statistics.mjs";
 
 const typescript = async (path) =>
@@ -196,19 +196,29 @@ function freePort() {
   });
 }
 
-/** Ends every process still running of those `pids` named. */
-function killLeft(pids) {
-  for (const pid of pids) {
-    try {
-      process.kill(pid, "SIGKILL");
-    } catch {
-      // Already ended.
+/** The processes of a run, each by its pid and start time, to be ended if they outlive it. */
+class ProcessesSeen {
+  #started = new Map();
+
+  add(pids) {
+    for (const pid of pids) if (!this.#started.has(pid)) this.#started.set(pid, startTime(pid));
+  }
+
+  /** Ends those still running; a pid now naming another process is left alone. */
+  killLeft() {
+    for (const [pid, started] of this.#started) {
+      if (started === null || startTime(pid) !== started) continue;
+      try {
+        process.kill(pid, "SIGKILL");
+      } catch {
+        // Ended meanwhile.
+      }
     }
   }
 }
 
 // ---- WebKitGTK: the desktop window --------------------------------------------------------------
-async function measureWindow(plates, figures) {
+async function measureWindow(plates, figures, onStop) {
   if (!existsSync(HOST)) throw new Error(`${HOST} is not built: run make host`);
   const xvfb = await startXvfb();
   // The window keeps its settings and caches in a home of its own.
@@ -229,14 +239,21 @@ async function measureWindow(plates, figures) {
   });
   const base = `http://127.0.0.1:${port}`;
   let session = null;
-  let seen = [];
+  const seen = new ProcessesSeen();
   const windowTree = () => {
     const below = processTree(driver.pid).filter((pid) => pid !== driver.pid);
     const window = below.find((pid) => commandName(pid) === "quorvel");
     const tree = window === undefined ? [] : processTree(window);
-    seen = [...new Set([...seen, ...tree])];
+    seen.add(tree);
     return tree;
   };
+  const stop = () => {
+    driver.kill();
+    seen.killLeft();
+    xvfb.stop();
+    rmSync(home, { recursive: true, force: true });
+  };
+  onStop(stop);
   try {
     const deadline = Date.now() + 30_000;
     while (!(await driverReady(base))) {
@@ -269,22 +286,21 @@ async function measureWindow(plates, figures) {
   } finally {
     windowTree();
     if (session) await session.end().catch(() => {});
-    driver.kill();
     await pause(500);
-    killLeft(seen);
-    xvfb.stop();
-    rmSync(home, { recursive: true, force: true });
+    stop();
   }
 }
 
 // ---- Chromium: the interface in Debian's Chromium ------------------------------------------------
-async function measureChromium(plates, figures) {
+async function measureChromium(plates, figures, onStop) {
   const server = await serveDist();
   const before = new Set(processTree(process.pid));
   const browser = await launchChromium();
   // The browser is this process's child; everything below this process started since is its.
   const browserTree = () => processTree(process.pid).filter((pid) => !before.has(pid));
-  const seen = browserTree();
+  const seen = new ProcessesSeen();
+  seen.add(browserTree());
+  onStop(() => seen.killLeft());
   try {
     const context = await browser.newContext({ viewport: VIEWPORT });
     const tab = await context.newPage();
@@ -308,7 +324,7 @@ async function measureChromium(plates, figures) {
       plates,
       () => {
         const tree = browserTree();
-        for (const pid of tree) if (!seen.includes(pid)) seen.push(pid);
+        seen.add(tree);
         return tree;
       },
       figures,
@@ -316,21 +332,26 @@ async function measureChromium(plates, figures) {
     );
   } finally {
     await browser.close().catch(() => {});
-    killLeft(seen.filter((pid) => commandName(pid) !== null));
+    seen.killLeft();
     await server.close();
   }
 }
 
 // ---- the run and its table -----------------------------------------------------------------------
-function withDeadline(promise, what) {
+/**
+ * Runs `measure(figures, onStop)` for at most ENGINE_DEADLINE_MS. Past it, what the run gave to
+ * `onStop` is called: a driver that no longer answers would otherwise leave its browser running.
+ */
+function withDeadline(measure, figures, what) {
+  const stops = [];
   let timer;
   return Promise.race([
-    promise,
+    measure(figures, (stop) => stops.push(stop)),
     new Promise((_, reject) => {
-      timer = setTimeout(
-        () => reject(new Error(`${what} took over ${ENGINE_DEADLINE_MS / 60_000} min`)),
-        ENGINE_DEADLINE_MS,
-      );
+      timer = setTimeout(() => {
+        for (const stop of stops) stop();
+        reject(new Error(`${what} took over ${ENGINE_DEADLINE_MS / 60_000} min`));
+      }, ENGINE_DEADLINE_MS);
     }),
   ]).finally(() => clearTimeout(timer));
 }
@@ -382,7 +403,7 @@ try {
     const figures = [];
     results.push([name, figures]);
     try {
-      await withDeadline(measure(plates, figures), name);
+      await withDeadline((into, onStop) => measure(plates, into, onStop), figures, name);
     } catch (error) {
       console.log(`  failed: ${error instanceof Error ? error.message : error}`);
     }
@@ -399,3 +420,5 @@ try {
 } finally {
   rmSync(folder, { recursive: true, force: true });
 }
+// A run stopped at its deadline may still hold a request to its driver open.
+process.exit();

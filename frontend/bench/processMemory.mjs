@@ -31,6 +31,19 @@ export function processTree(root) {
   return tree;
 }
 
+/**
+ * When the process started (clock ticks since boot), or null once it has ended: with its pid, it
+ * names the process, where the pid alone may pass to another process once this one ends.
+ */
+export function startTime(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2).split(" ")[19] ?? null;
+  } catch {
+    return null;
+  }
+}
+
 /** The process's command name, or null once it has ended. */
 export function commandName(pid) {
   try {
