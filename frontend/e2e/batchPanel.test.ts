@@ -31,9 +31,11 @@ const IMAGES = [
   "dotblot-asyn-substantianigra-dark-3rows-membrane-edge-saturated.jpg",
   "synthetic-chemilum-light-on-dark-3x4-8bit-export.png",
   "synthetic-dotblot-dark-8x12-dilution-rot3-gradient.png",
+  // A raw scan: measured in its own 16-bit units by both.
+  "synthetic-chemilum-light-on-dark-3x4-16bit.tif",
 ];
 const NOT_AN_IMAGE = { name: "notes.png", text: "plate notes, not an image\n" };
-// Six whole sample images searched and measured twice over, and the page loads around them.
+// Seven whole sample images searched and measured twice over, and the page loads around them.
 const SLOW = 300_000;
 
 const batchProgram = (() => {
@@ -43,7 +45,8 @@ const batchProgram = (() => {
   return existsSync(built) ? built : null;
 })();
 
-const mimeType = (name: string) => (name.endsWith(".png") ? "image/png" : "image/jpeg");
+const mimeType = (name: string) =>
+  name.endsWith(".png") ? "image/png" : name.endsWith(".tif") ? "image/tiff" : "image/jpeg";
 const sample = (name: string) => readFileSync(new URL(name, SAMPLES));
 
 let suite: FrameSuite;
@@ -103,15 +106,15 @@ describe("the window's batch", () => {
       await panel.getByRole("button", { name: "Start" }).click();
       await expect
         .poll(() => panel.locator(".batch-panel__summary").textContent(), { timeout: SLOW })
-        .toBe("6 done, 1 failed.");
+        .toBe("7 done, 1 failed.");
       const statuses = await panel
         .locator(".batch-panel__list li")
         .evaluateAll((items) =>
           items.map((item) => [item.getAttribute("data-state"), item.textContent]),
         );
-      expect(statuses.slice(0, 6).every(([state]) => state === "done")).toBe(true);
-      expect(statuses[6]).toEqual(["failed", "notes.pngNot a readable PNG or JPEG image"]);
-      expect(await panel.getByRole("status").first().textContent()).toBe("7 of 7 files");
+      expect(statuses.slice(0, 7).every(([state]) => state === "done")).toBe(true);
+      expect(statuses[7]).toEqual(["failed", "notes.pngNot a readable PNG or JPEG image"]);
+      expect(await panel.getByRole("status").first().textContent()).toBe("8 of 8 files");
 
       const zip = unzipSync(
         await downloaded(page, () => panel.getByRole("button", { name: "Download ZIP" }).click()),
