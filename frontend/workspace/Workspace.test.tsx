@@ -10,8 +10,6 @@ import { Workspace } from "./Workspace";
 // jsdom decodes no images: the decoded image and its install are made up, everything after
 // them (the reducer, the ROI list) is the workspace's own.
 vi.mock("./intake/decodeImage", () => ({
-  readFileAsDataUrl: async () => "data:image/png;base64,",
-  decodeDataUrl: async () => ({ source: {}, width: 40, height: 30 }),
   decodeImageFile: async () => ({ source: {}, width: 40, height: 30 }),
 }));
 vi.mock("./intake/installImage", () => ({

@@ -1,5 +1,5 @@
-// Reads image files away from the interface thread: a file's data URI, or its decoded bitmap
-// (handed over, not copied). Some platforms decode on the thread that asks, so the page asks
+// Reads image files away from the interface thread: a file's decoded bitmap (handed over, not
+// copied). Some platforms decode on the thread that asks, so the page asks
 // here. TIFF files and 16-bit PNGs are decoded here by our own readers, and raw scans drawn
 // again through another display window. Started by ./fileWorkerClient, the only code that talks
 // to it.
@@ -14,19 +14,11 @@ interface WorkerScope {
   postMessage(message: AddressedAnswer, transfer?: Transferable[]): void;
 }
 
-interface SyncReader {
-  readAsDataURL(file: Blob): string;
-}
-declare const FileReaderSync: new () => SyncReader;
-
 const scope = self as unknown as WorkerScope;
 
 scope.onmessage = async ({ data: { id, request } }) => {
   try {
-    if (request.kind === "dataUrl") {
-      const dataUrl = new FileReaderSync().readAsDataURL(request.file);
-      scope.postMessage({ id, answer: { ok: true, dataUrl } });
-    } else if (request.kind === "jpegDamage") {
+    if (request.kind === "jpegDamage") {
       const damage = jpegDataDamage(new Uint8Array(await request.file.arrayBuffer()));
       scope.postMessage({ id, answer: { ok: true, damage } });
     } else if (request.kind === "scan") {

@@ -8,7 +8,6 @@ import type { DisplayWindow, RawScan } from "../model/rawScan";
 import { ImageRefusedError, type DecodeRefusal } from "./imageFileStructure";
 
 export type FileRequest =
-  | { kind: "dataUrl"; file: Blob }
   /** The damage in a JPEG's entropy-coded data, by ./jpegDataDamage. */
   | { kind: "jpegDamage"; file: Blob }
   | { kind: "decode"; file: Blob }
@@ -24,7 +23,6 @@ export interface DecodedScanImage {
 }
 
 export type FileAnswer =
-  | { ok: true; dataUrl: string }
   | { ok: true; damage: JpegDataDamage | null }
   | { ok: true; bitmap: ImageBitmap }
   | { ok: true; scan: DecodedScanImage }
@@ -47,13 +45,6 @@ export class FileWorkerUnavailableError extends Error {}
 /** Only the page starts file workers; inside a worker the work is done where it is. */
 export function fileWorkerAvailable(): boolean {
   return typeof Worker !== "undefined" && typeof document !== "undefined";
-}
-
-export function dataUrlInWorker(file: Blob): Promise<string> {
-  return ask({ kind: "dataUrl", file }).then((answer) => {
-    if (!("dataUrl" in answer)) throw new Error("the file worker answered no data URI");
-    return answer.dataUrl;
-  });
 }
 
 export function decodeInWorker(file: Blob): Promise<ImageBitmap> {

@@ -1,11 +1,6 @@
 import { deflateSync } from "node:zlib";
 import { describe, expect, it } from "vitest";
-import {
-  dataUrlBytes,
-  decodeRefusal,
-  encodedImageKind,
-  imageFileStructure,
-} from "./imageFileStructure";
+import { decodeRefusal, encodedImageKind, imageFileStructure } from "./imageFileStructure";
 import { fixtureFile, pageFields, TIFF_DATA, tiffFile } from "./rawScanFixtures.fixture";
 
 function pngChunk(type: string, data: Uint8Array): Uint8Array {
@@ -142,14 +137,6 @@ describe("image file structure", () => {
     const structure = imageFileStructure(withInterval);
     expect(structure?.complete).toBe(!short);
     expect(decodeRefusal(structure)).toEqual(short ? { reason: "damaged", kind: "jpeg" } : null);
-  });
-
-  it("reads the bytes of a base64 data URI only", () => {
-    const bytes = png(5000, 3000);
-    const url = `data:image/png;base64,${btoa(String.fromCharCode(...bytes))}`;
-    expect(dataUrlBytes(url)).toEqual(bytes);
-    expect(dataUrlBytes("data:text/plain,hello")).toEqual(new Uint8Array(0));
-    expect(dataUrlBytes("data:image/png;base64,@@@@")).toEqual(new Uint8Array(0));
   });
 
   it.each([

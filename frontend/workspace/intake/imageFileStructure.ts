@@ -225,20 +225,6 @@ function jpegStructure(bytes: Uint8Array): ImageFileStructure | null {
   return size ? { kind: "jpeg", size, complete: false } : null;
 }
 
-/** The bytes of a base64 data URI; empty for any other form or for invalid base64. */
-export function dataUrlBytes(dataUrl: string): Uint8Array<ArrayBuffer> {
-  const comma = dataUrl.indexOf(",");
-  if (comma < 0 || !/;base64$/i.test(dataUrl.slice(0, comma))) return new Uint8Array(0);
-  try {
-    const text = atob(dataUrl.slice(comma + 1));
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-    return bytes;
-  } catch {
-    return new Uint8Array(0);
-  }
-}
-
 /** Why an image file is not decoded. */
 export type DecodeRefusal =
   | { reason: "notPngOrJpeg" }

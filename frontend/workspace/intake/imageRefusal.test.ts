@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import type { WorkspaceAction } from "../state/actions";
 import { createWorkspaceState, workspaceReducer } from "../state/workspaceState";
-import { decodeDataUrl } from "./decodeImage";
+import { decodeImageFile } from "./decodeImage";
 import { createImageFlows, type ImagePipeline } from "./imageFlows";
 import { refusalMessage } from "./refusalMessage";
 
@@ -38,8 +38,6 @@ function jpegHeader(width: number, height: number): Uint8Array {
 }
 
 const text = (value: string) => new TextEncoder().encode(value);
-const dataUrl = (bytes: Uint8Array, type: string) =>
-  `data:${type};base64,${btoa(String.fromCharCode(...bytes))}`;
 
 /** Opening files through the real decoding checks; nothing reaches a platform decoder. */
 function workspaceOpening(bytesOf: (name: string) => Uint8Array) {
@@ -50,7 +48,9 @@ function workspaceOpening(bytesOf: (name: string) => Uint8Array) {
   const prepareInstall = vi.fn<ImagePipeline["prepareInstall"]>();
   const pipeline: ImagePipeline = {
     decodeFile: async (file) =>
-      decodeDataUrl(dataUrl(bytesOf((file as File).name), (file as File).type)),
+      decodeImageFile(
+        new Blob([bytesOf((file as File).name).slice()], { type: (file as File).type }),
+      ),
     rotate: () => Promise.reject(new Error("not used")),
     crop: () => Promise.reject(new Error("not used")),
     prepareInstall,
