@@ -23,6 +23,7 @@ import { createBrowserPipeline, createImageFlows, type ImageFlows } from "./inta
 import { refusalMessage } from "./intake/refusalMessage";
 import { createQuantifier, type Measured } from "./quantification";
 import type { WorkspaceAction } from "./state/actions";
+import { closeImageSource } from "./state/releasedImages";
 import {
   createWorkspaceState,
   quantSettings,
@@ -75,6 +76,15 @@ export function useWorkspace(canvasRef: RefObject<ImageCanvasHandle | null>): Wo
       shown = false;
     };
   }, []);
+
+  // Released bitmaps are closed once the state without them is committed: by then the canvas
+  // shows the image that replaced them. Closing twice (strict mode runs effects twice) is harmless.
+  const { released } = state.image;
+  useEffect(() => {
+    if (released.length === 0) return;
+    released.forEach(closeImageSource);
+    dispatch({ type: "releasedImagesClosed", sources: released });
+  }, [released]);
 
   const [imagesInPreparation, setImagesInPreparation] = useState(0);
   const actions = useMemo(() => {

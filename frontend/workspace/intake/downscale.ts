@@ -15,5 +15,11 @@ export async function downscaleIfNeeded(image: PreparedImage): Promise<PreparedI
   const surface = createSurface(size.width, size.height);
   if (!surface) throw new Error("downscale: 2D context unavailable");
   surface.context.drawImage(image.source, 0, 0, size.width, size.height);
-  return pngRoundTrip(surface.canvas);
+  try {
+    return await pngRoundTrip(surface.canvas);
+  } finally {
+    // An emptied canvas gives its pixels back now rather than when the collector finds it.
+    surface.canvas.width = 0;
+    surface.canvas.height = 0;
+  }
 }

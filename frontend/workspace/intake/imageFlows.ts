@@ -2,12 +2,17 @@
 // rotation, confirming and resetting a crop. Each ends in one install (or none), which shows the
 // image, followed by its gray image; failures go to the log and leave the state as it was. A
 // file refused before decoding (not PNG or JPEG, too many pixels) is also told to the user.
+//
+// An image a flow makes is its own until it is installed, after which the state owns it
+// (../state/releasedImages); one that is not installed (a failure, a rotation overtaken by
+// another image) is closed by the flow, so that its bitmap does not wait for the collector.
 import type { EngineFacade } from "../../engine-facade/facade";
 import type { AnyGrayImage, Polarity } from "../../engine-facade/types";
 import { keptFile } from "../history/historySource";
 import type { CropRect, PreparedImage } from "../model/image";
 import type { HistoryEntry } from "../model/imageHistory";
 import type { ImageInstalled, WorkspaceAction } from "../state/actions";
+import { closeImageSource } from "../state/releasedImages";
 import type { WorkspaceState } from "../state/workspaceState";
 import { timedAsync } from "../timing";
 import { normaliseAngle } from "./angles";
@@ -74,39 +79,52 @@ export function createImageFlows(
     }
   };
 
+  /** An image this flow made and will not install: nothing else holds it. */
+  const discard = (image: PreparedImage | undefined) => {
+    if (image) closeImageSource(image.source);
+  };
+
   return {
     async openFile(file) {
+      let decoded: PreparedImage | undefined;
+      let install: ImageInstalled;
       try {
         // Decoding and down-scaling until the image shows; then its gray image and polarity.
         // The history keeps the file itself.
-        const install = await timedAsync("install", async () => {
-          const image = await pipeline.decodeFile(file);
-          return pipeline.prepareInstall(image, { name: file.name, sourceFile: file });
+        install = await timedAsync("install", async () => {
+          decoded = await pipeline.decodeFile(file);
+          return pipeline.prepareInstall(decoded, { name: file.name, sourceFile: file });
         });
-        dispatch(install);
-        await completeGray(install);
       } catch (error) {
         // A file that cannot be read or decoded changes nothing; one refused is told why.
         console.error("Image could not be opened:", error);
         tellRefusal(error);
+        discard(decoded);
+        return;
       }
+      dispatch(install);
+      await completeGray(install);
     },
 
     async reopenHistoryEntry(entry) {
       if (getState().history.currentId === entry.id) return;
+      let decoded: PreparedImage | undefined;
+      let install: ImageInstalled;
       try {
-        const image = await pipeline.decodeFile(await keptFile(entry));
-        const install = await pipeline.prepareInstall(image, {
+        decoded = await pipeline.decodeFile(await keptFile(entry));
+        install = await pipeline.prepareInstall(decoded, {
           name: entry.name,
           historyId: entry.id,
         });
-        dispatch(install);
-        await completeGray(install);
       } catch (error) {
         console.error("History entry could not be reopened:", error);
         tellRefusal(error);
+        discard(decoded);
         dispatch({ type: "historyEntryRemoved", id: entry.id });
+        return;
       }
+      dispatch(install);
+      await completeGray(install);
     },
 
     async applyRotation(target) {
@@ -114,19 +132,30 @@ export function createImageFlows(
       const { rotationSource: source, appliedRotation } = getState().image;
       if (!source || !Number.isFinite(angle) || angle === appliedRotation) return;
       dispatch({ type: "rotationBusyChanged", busy: true });
+      // The turned image and its down-scaled copy are this flow's; the source is the state's.
+      let turned: PreparedImage | undefined;
+      let install: ImageInstalled | undefined;
+      const discardTurned = () => {
+        for (const made of [turned, install?.image])
+          if (made?.source !== source.source) discard(made);
+      };
       try {
-        const turned = angle === 0 ? source : await pipeline.rotate(source, angle);
-        const install = await pipeline.prepareInstall(turned, {
+        turned = angle === 0 ? source : await pipeline.rotate(source, angle);
+        install = await pipeline.prepareInstall(turned, {
           skipHistory: true,
           preserveOriginal: true,
         });
         // Another image opened meanwhile has its own rotation source: this turn no longer applies.
-        if (getState().image.rotationSource !== source) return;
+        if (getState().image.rotationSource !== source) {
+          discardTurned();
+          return;
+        }
         dispatch(install);
         dispatch({ type: "rotationApplied", angle });
         await completeGray(install);
       } catch (error) {
         console.error("Rotation failed:", error);
+        discardTurned();
       } finally {
         dispatch({ type: "rotationBusyChanged", busy: false });
       }
@@ -137,13 +166,15 @@ export function createImageFlows(
       if (cropping || !cropRect || !image || !(cropRect.w >= 10) || !(cropRect.h >= 10)) return;
       cropping = true;
       dispatch({ type: "cropAttempted" });
+      let cropped: PreparedImage | undefined;
       try {
-        const cropped = await pipeline.crop(image, cropRect);
+        cropped = await pipeline.crop(image, cropRect);
         const install = await pipeline.prepareInstall(cropped, { skipHistory: true });
         dispatch(install);
         await completeGray(install);
       } catch (error) {
         console.error("Crop failed:", error);
+        if (cropped?.source !== image.source) discard(cropped);
       } finally {
         cropping = false;
         dispatch({ type: "cropFinished" });
@@ -155,6 +186,8 @@ export function createImageFlows(
       if (!preCropImage) return;
       try {
         const install = await pipeline.prepareInstall(preCropImage, { skipHistory: true });
+        // A crop confirmed meanwhile released this image: its bitmap may be closed already.
+        if (getState().image.preCropImage !== preCropImage) return;
         dispatch(install);
         dispatch({ type: "preCropForgotten" });
         await completeGray(install);

@@ -15,6 +15,7 @@ import { historySource } from "../history/historySource";
 import { makeThumbnail } from "../history/thumbnail";
 import type { PreparedImage } from "../model/image";
 import type { ImageInstalled, InstallOptions } from "../state/actions";
+import { closeImageSource } from "../state/releasedImages";
 import { downscaleIfNeeded } from "./downscale";
 import { readRgba } from "./readRgba";
 
@@ -31,12 +32,27 @@ export interface InstallRequest {
 /**
  * The install that shows the image: down-scaled when needed, with its history entry. Its gray
  * image and polarity are null, to be made by `grayImageOf` while the image already shows.
+ *
+ * A decoded image that is down-scaled is closed: only its copy goes on. Images the state holds
+ * never are (they were installed, so they are within the bound), and the copy is closed again
+ * when the install cannot be made.
  */
 export async function prepareInstall(
   decoded: PreparedImage,
   request: InstallRequest = {},
 ): Promise<ImageInstalled> {
   const image = await downscaleIfNeeded(decoded);
+  if (image === decoded) return installOf(image, request);
+  closeImageSource(decoded.source);
+  try {
+    return await installOf(image, request);
+  } catch (error) {
+    closeImageSource(image.source);
+    throw error;
+  }
+}
+
+async function installOf(image: PreparedImage, request: InstallRequest): Promise<ImageInstalled> {
   const options: InstallOptions = {
     preserveOriginal: request.preserveOriginal ?? false,
     skipHistory: request.skipHistory ?? false,
@@ -65,14 +81,24 @@ export async function prepareInstall(
   return { ...install, options };
 }
 
-/** An install complete with its gray image and polarity, for callers that need them at once. */
+/**
+ * An install complete with its gray image and polarity, for callers that need them at once. It
+ * takes over a decoded image of the caller's own: when no install comes of it, it is closed.
+ */
 export async function prepareCompleteInstall(
   decoded: PreparedImage,
   request: InstallRequest,
   engine: EngineFacade | null,
 ): Promise<ImageInstalled> {
-  const install = await prepareInstall(decoded, request);
-  return { ...install, ...(await grayImageOf(install.image, engine)) };
+  let install: ImageInstalled | undefined;
+  try {
+    install = await prepareInstall(decoded, request);
+    return { ...install, ...(await grayImageOf(install.image, engine)) };
+  } catch (error) {
+    closeImageSource((install?.image ?? decoded).source);
+    closeImageSource(decoded.source);
+    throw error;
+  }
 }
 
 /**

@@ -44,6 +44,8 @@
  *                 grayImageMade {image, grayImage, polarity}  (ignored once another image is
  *                                           current; the polarity only if nobody chose one since)
  *                 grayImageFailed {image}   the gray image could not be made: nothing is measured
+ *                 releasedImagesClosed {sources}  the workspace closed these released bitmaps
+ *                                           (./releasedImages)
  *                 polarityToggled
  *     crop        cropModeToggled           the toolbar's Crop button (enter crop mode, or cancel)
  *                 cropRectChanged {rect | null}
@@ -150,6 +152,7 @@ export type WorkspaceAction =
   | ImageInstalled
   | { type: "grayImageMade"; image: PreparedImage; grayImage: AnyGrayImage; polarity: Polarity }
   | { type: "grayImageFailed"; image: PreparedImage }
+  | { type: "releasedImagesClosed"; sources: readonly CanvasImageSource[] }
   | { type: "historyEntryRemoved"; id: string }
   | { type: "templatesChanged"; templates: readonly RoiTemplate[] }
   | { type: "configLoaded"; config: AnalysisConfig }
