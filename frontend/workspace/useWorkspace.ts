@@ -23,7 +23,7 @@ import { createBrowserPipeline, createImageFlows, type ImageFlows } from "./inta
 import { refusalMessage } from "./intake/refusalMessage";
 import { createQuantifier, type Measured } from "./quantification";
 import type { WorkspaceAction } from "./state/actions";
-import { closeImageSource } from "./state/releasedImages";
+import { closeReleased } from "./state/releasedImages";
 import {
   createWorkspaceState,
   quantSettings,
@@ -82,7 +82,7 @@ export function useWorkspace(canvasRef: RefObject<ImageCanvasHandle | null>): Wo
   const { released } = state.image;
   useEffect(() => {
     if (released.length === 0) return;
-    released.forEach(closeImageSource);
+    closeReleased(released);
     dispatch({ type: "releasedImagesClosed", sources: released });
   }, [released]);
 

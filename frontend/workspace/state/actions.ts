@@ -152,7 +152,7 @@ export type WorkspaceAction =
   | ImageInstalled
   | { type: "grayImageMade"; image: PreparedImage; grayImage: AnyGrayImage; polarity: Polarity }
   | { type: "grayImageFailed"; image: PreparedImage }
-  | { type: "releasedImagesClosed"; sources: readonly CanvasImageSource[] }
+  | { type: "releasedImagesClosed"; sources: readonly WeakRef<CanvasImageSource>[] }
   | { type: "historyEntryRemoved"; id: string }
   | { type: "templatesChanged"; templates: readonly RoiTemplate[] }
   | { type: "configLoaded"; config: AnalysisConfig }

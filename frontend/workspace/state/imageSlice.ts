@@ -25,8 +25,8 @@ export interface ImageState {
   /** Degrees in [−180, 180]: the angle shown by the rotation controls. */
   readonly previewRotation: number;
   readonly rotationBusy: boolean;
-  /** Bitmaps this state held and holds no more, for the workspace to close. */
-  readonly released: readonly CanvasImageSource[];
+  /** Bitmaps this state held and holds no more, for the workspace to close; held weakly. */
+  readonly released: readonly WeakRef<CanvasImageSource>[];
 }
 
 export const imageSlice: Slice<ImageState> = {

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createImageFlows, type ImagePipeline } from "../intake/imageFlows";
 import type { PreparedImage } from "../model/image";
 import type { InstallOptions, WorkspaceAction } from "./actions";
-import { heldSources } from "./releasedImages";
+import { closeReleased, heldSources } from "./releasedImages";
 import { createWorkspaceState, workspaceReducer, type WorkspaceState } from "./workspaceState";
 import { deferred } from "../../test/deferred";
 
@@ -47,7 +47,7 @@ function workspace() {
   const commit = () => {
     const { released } = state.image;
     if (released.length === 0) return;
-    for (const source of released) (source as unknown as FakeBitmap).close();
+    closeReleased(released);
     state = workspaceReducer(state, { type: "releasedImagesClosed", sources: released });
   };
   return {
@@ -151,7 +151,7 @@ describe("the state closes the bitmaps it lets go", () => {
     const ws = workspace();
     ws.batch(install(a));
     ws.dispatch(install(b));
-    expect(ws.state.image.released).toEqual([a.source]);
+    expect(ws.state.image.released.map((released) => released.deref())).toEqual([a.source]);
     expect(isClosed(a)).toBe(false);
     ws.commit();
     expect(isClosed(a)).toBe(true);

@@ -4,7 +4,9 @@
 // three is released: nothing draws or reads it again, so its bitmap (64 MiB for a 4096² image) is
 // closed at once instead of whenever the collector runs. The reducer only lists the released
 // ones, since a reducer changes nothing outside the state; the workspace closes them once the
-// change is committed, and a bitmap the state holds again leaves the list first.
+// change is committed, and a bitmap the state holds again leaves the list first. The list holds
+// them weakly: React keeps the render before the last one, and its state must not keep a
+// released bitmap reachable.
 import type { ImageState } from "./imageSlice";
 
 type Holders = Pick<ImageState, "current" | "preCropImage" | "rotationSource">;
@@ -25,9 +27,22 @@ export function heldSources(state: Holders): Set<CanvasImageSource> {
 export function followReleases(before: ImageState, after: ImageState): ImageState {
   const stillHeld = heldSources(after);
   const left = [...heldSources(before)].filter((source) => !stillHeld.has(source));
-  const kept = after.released.filter((source) => !stillHeld.has(source));
+  const kept = after.released.filter((released) => {
+    const source = released.deref();
+    return source !== undefined && !stillHeld.has(source);
+  });
   if (left.length === 0 && kept.length === after.released.length) return after;
-  return { ...after, released: [...kept, ...left.filter((source) => !kept.includes(source))] };
+  const listed = new Set(kept.map((released) => released.deref()));
+  const newly = left.filter((source) => !listed.has(source)).map((source) => new WeakRef(source));
+  return { ...after, released: [...kept, ...newly] };
+}
+
+/** Closes the released bitmaps not collected yet. */
+export function closeReleased(released: readonly WeakRef<CanvasImageSource>[]): void {
+  for (const source of released) {
+    const bitmap = source.deref();
+    if (bitmap) closeImageSource(bitmap);
+  }
 }
 
 /** Gives a bitmap's memory back now; other drawables (canvases, test doubles) are left to the collector. */
