@@ -7,6 +7,7 @@ const benchmarks = [
   ["grayscale.mjs", "engine: gray conversion through the facade"],
   ["quantify.mjs", "engine: quantification through the facade"],
   ["detect.mjs", "engine: automatic detection"],
+  ["gray16.mjs", "engine: raw scans (16 and 12 bits) against 8-bit, quantification and Find Array"],
   ["workspace.mjs", "interface: image install and quantification in Chromium"],
   ["canvasDrag.mjs", "interface: dragging an ROI in Chromium"],
   ["batchPanel.mjs", "interface: the window's batch over 20 images in Chromium"],
