@@ -9,6 +9,7 @@ import {
   type AnalysisSettings,
   type AnalysisSnapshot,
   type CropRecord,
+  type SourceEncoding,
 } from "./analysisSnapshot";
 
 export interface AnalysisDocument extends Omit<AnalysisSnapshot, "image"> {
@@ -28,11 +29,13 @@ export interface AnalysisDocument extends Omit<AnalysisSnapshot, "image"> {
 }
 
 /**
- * The version a snapshot is written as: the newest for a raw scan, which needs its ceiling; 1.0
- * for an 8-bit image, so that its file is the very one written before raw scans.
+ * The version a snapshot is written as: the newest when it has a field of 1.1 (a raw scan's
+ * ceiling, the source's encoding); 1.0 otherwise, so that such a file is the very one written
+ * before them.
  */
 export function writtenFormatVersion(snapshot: AnalysisSnapshot): string {
-  const minor = snapshot.image.ceiling === undefined ? 0 : ANALYSIS_FORMAT_VERSION.minor;
+  const older = snapshot.image.ceiling === undefined && snapshot.source.encoding === undefined;
+  const minor = older ? 0 : ANALYSIS_FORMAT_VERSION.minor;
   return `${ANALYSIS_FORMAT_VERSION.major}.${minor}`;
 }
 
@@ -77,7 +80,12 @@ function copyRecords(
     quorvelVersion: from.quorvelVersion,
     engineVersion: from.engineVersion,
     createdAt: from.createdAt,
-    source: { name: source.name, size: source.size, sha256: source.sha256 },
+    source: {
+      name: source.name,
+      size: source.size,
+      sha256: source.sha256,
+      ...(source.encoding && { encoding: copyEncoding(source.encoding) }),
+    },
     preparation: {
       originalWidth: preparation.originalWidth,
       originalHeight: preparation.originalHeight,
@@ -96,6 +104,10 @@ function copyLists(from: Shared): Pick<Shared, "rois" | "groups" | "settings" | 
     // The group summary is the experiment's record; it is kept whole.
     results: { rows: from.results.rows.map(copyResultRow), groups: [...from.results.groups] },
   };
+}
+
+function copyEncoding({ format, bitDepth, levelsMissing }: SourceEncoding): SourceEncoding {
+  return { format, bitDepth, ...(levelsMissing !== undefined && { levelsMissing }) };
 }
 
 const copyCrop = ({ x, y, width, height }: CropRecord): CropRecord => ({ x, y, width, height });

@@ -14,8 +14,8 @@ export const ANALYSIS_FORMAT_NAME = "quorvel-analysis";
 
 /**
  * The newest version this module writes; files of the same major version and any minor version
- * are read. A file of an 8-bit image is written as 1.0, as before raw scans; one of a raw scan
- * needs 1.1 (its ceiling).
+ * are read. A file that records neither a ceiling nor its source's encoding is written as 1.0, as
+ * before raw scans; one with either needs 1.1.
  */
 export const ANALYSIS_FORMAT_VERSION = { major: 1, minor: 1 } as const;
 
@@ -32,6 +32,20 @@ export interface SourceFileRecord {
   readonly size: number;
   /** SHA-256 of the file's bytes, 64 lower-case hex digits. */
   readonly sha256: string;
+  /** How it stores its pixels, from format 1.1; absent in older files and where it is not known. */
+  readonly encoding?: SourceEncoding;
+}
+
+/** An original file's format and bit depth, as the figure's strip shows them. */
+export interface SourceEncoding {
+  readonly format: "jpeg" | "png" | "tiff";
+  /** Bits per sample: 8, 16, or 32 for floating point. */
+  readonly bitDepth: number;
+  /**
+   * For an 8-bit PNG whose levels were read: true when the histogram shows levels missing (the
+   * image was stretched after capture). Absent where they were not read.
+   */
+  readonly levelsMissing?: boolean;
 }
 
 /** A crop as applied, in pixels of the rotated image. */

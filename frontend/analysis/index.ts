@@ -20,6 +20,7 @@ export type {
   DetectionThresholdMethod,
   PreparationRecord,
   PreparedImageRecord,
+  SourceEncoding,
   SourceFileRecord,
 } from "./analysisSnapshot";
 export { analysisTexts, type AnalysisTextKey } from "./analysisTexts";

@@ -3,7 +3,7 @@
 "use strict";
 export const validate = validate20;
 export default validate20;
-const schema31 = {"$schema":"https://json-schema.org/draft/2020-12/schema","title":"Quorvel analysis file","description":"One saved analysis: the prepared image, the ROIs, every setting that affects a number, and the results as computed. See FORMAT.md beside this file. Unknown fields are allowed so that a later minor version stays readable.","type":"object","required":["format","formatVersion","quorvelVersion","engineVersion","createdAt","source","preparation","image","rois","groups","settings","results"],"properties":{"format":{"const":"quorvel-analysis"},"formatVersion":{"type":"string","pattern":"^[1-9][0-9]{0,5}\\.(0|[1-9][0-9]{0,5})$"},"quorvelVersion":{"type":"string","minLength":1,"maxLength":100},"engineVersion":{"$ref":"#/$defs/uint32"},"createdAt":{"type":"string","pattern":"^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])T([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9](\\.[0-9]{1,9})?Z$"},"source":{"type":"object","required":["name","size","sha256"],"properties":{"name":{"$ref":"#/$defs/text"},"size":{"type":"integer","minimum":0,"maximum":9007199254740991},"sha256":{"$ref":"#/$defs/sha256"}}},"preparation":{"type":"object","required":["originalWidth","originalHeight","downscaled","rotationAngle","crop"],"properties":{"originalWidth":{"$ref":"#/$defs/decodedSide"},"originalHeight":{"$ref":"#/$defs/decodedSide"},"downscaled":{"type":"boolean"},"rotationAngle":{"type":"number","minimum":0,"exclusiveMaximum":360},"crop":{"type":["object","null"],"required":["x","y","width","height"],"properties":{"x":{"$ref":"#/$defs/coordinate"},"y":{"$ref":"#/$defs/coordinate"},"width":{"$ref":"#/$defs/length"},"height":{"$ref":"#/$defs/length"}}}}},"image":{"type":"object","required":["width","height","sha256","png"],"properties":{"width":{"$ref":"#/$defs/preparedSide"},"height":{"$ref":"#/$defs/preparedSide"},"ceiling":{"type":"integer","minimum":1,"maximum":65535},"sha256":{"$ref":"#/$defs/sha256"},"png":{"type":"string","minLength":1}}},"rois":{"type":"array","maxItems":65536,"items":{"$ref":"#/$defs/roi"}},"groups":{"type":"array","maxItems":65536,"items":{"$ref":"#/$defs/name"}},"settings":{"$ref":"#/$defs/settings"},"results":{"type":"object","required":["rows","groups"],"properties":{"rows":{"type":"array","maxItems":65536,"items":{"$ref":"#/$defs/resultRow"}},"groups":{"type":"array","maxItems":65536,"items":{"type":"object"}}}}},"$defs":{"uint32":{"type":"integer","minimum":0,"maximum":4294967295},"roiId":{"type":"integer","minimum":1,"maximum":4294967295},"sha256":{"type":"string","pattern":"^[0-9a-f]{64}$"},"text":{"type":"string","maxLength":1000},"name":{"type":"string","minLength":1,"maxLength":1000},"decodedSide":{"type":"integer","minimum":1,"maximum":268435456},"preparedSide":{"type":"integer","minimum":1,"maximum":4096},"coordinate":{"type":"number","minimum":-1000000000,"maximum":1000000000},"length":{"type":"number","exclusiveMinimum":0,"maximum":1000000000},"roi":{"type":"object","required":["id","cx","cy","radius","type"],"properties":{"id":{"$ref":"#/$defs/roiId"},"cx":{"$ref":"#/$defs/coordinate"},"cy":{"$ref":"#/$defs/coordinate"},"radius":{"$ref":"#/$defs/length"},"type":{"enum":["sample","standard"]},"label":{"$ref":"#/$defs/text"},"group":{"$ref":"#/$defs/name"},"amount":{"type":"number"}}},"settings":{"type":"object","required":["polarity","quantMode","backgroundMethod","rollingBallRadius","rollingBallAuto","saturationWarnPercent","detection","groupReference","groupQuantity","curveModel","amountUnit"],"properties":{"polarity":{"enum":["dark-on-light","light-on-dark"]},"quantMode":{"enum":["grayscale","od"]},"backgroundMethod":{"enum":["annular","rolling-ball"]},"rollingBallRadius":{"type":"integer","minimum":5,"maximum":200},"rollingBallAuto":{"type":"boolean"},"saturationWarnPercent":{"type":"number","minimum":0,"maximum":100},"detection":{"type":"object","required":["sensitivity","enhanceFaint","thresholdMethod","margin","defaultRadius","includeEmptyPositions"],"properties":{"sensitivity":{"type":"number","minimum":0,"maximum":1},"enhanceFaint":{"type":"boolean"},"thresholdMethod":{"enum":["otsu","triangle","li","isodata"]},"margin":{"type":"number","minimum":0,"maximum":0.5},"defaultRadius":{"$ref":"#/$defs/length"},"includeEmptyPositions":{"type":"boolean"}}},"groupReference":{"type":["string","null"],"minLength":1,"maxLength":1000},"groupQuantity":{"enum":["signal","ctcf","od"]},"curveModel":{"enum":["linear","linear-origin","four-parameter-logistic"]},"amountUnit":{"$ref":"#/$defs/text"}}},"resultRow":{"type":"object","required":["id","type","mean","integratedDensity","background","corrected","relativePercent","saturated","saturatedPercent","rawIntDen","ctcf"],"properties":{"id":{"$ref":"#/$defs/roiId"},"type":{"enum":["sample","standard"]},"mean":{"type":"number"},"integratedDensity":{"type":"number"},"background":{"type":"number"},"corrected":{"type":"number"},"relativePercent":{"type":"number"},"saturated":{"type":"boolean"},"saturatedPercent":{"type":"number"},"rawIntDen":{"type":"number"},"ctcf":{"type":"number"},"od":{"type":"number"}}}}};
+const schema31 = {"$schema":"https://json-schema.org/draft/2020-12/schema","title":"Quorvel analysis file","description":"One saved analysis: the prepared image, the ROIs, every setting that affects a number, and the results as computed. See FORMAT.md beside this file. Unknown fields are allowed so that a later minor version stays readable.","type":"object","required":["format","formatVersion","quorvelVersion","engineVersion","createdAt","source","preparation","image","rois","groups","settings","results"],"properties":{"format":{"const":"quorvel-analysis"},"formatVersion":{"type":"string","pattern":"^[1-9][0-9]{0,5}\\.(0|[1-9][0-9]{0,5})$"},"quorvelVersion":{"type":"string","minLength":1,"maxLength":100},"engineVersion":{"$ref":"#/$defs/uint32"},"createdAt":{"type":"string","pattern":"^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])T([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9](\\.[0-9]{1,9})?Z$"},"source":{"type":"object","required":["name","size","sha256"],"properties":{"name":{"$ref":"#/$defs/text"},"size":{"type":"integer","minimum":0,"maximum":9007199254740991},"sha256":{"$ref":"#/$defs/sha256"},"encoding":{"type":"object","required":["format","bitDepth"],"properties":{"format":{"enum":["jpeg","png","tiff"]},"bitDepth":{"type":"integer","minimum":1,"maximum":32},"levelsMissing":{"type":"boolean"}}}}},"preparation":{"type":"object","required":["originalWidth","originalHeight","downscaled","rotationAngle","crop"],"properties":{"originalWidth":{"$ref":"#/$defs/decodedSide"},"originalHeight":{"$ref":"#/$defs/decodedSide"},"downscaled":{"type":"boolean"},"rotationAngle":{"type":"number","minimum":0,"exclusiveMaximum":360},"crop":{"type":["object","null"],"required":["x","y","width","height"],"properties":{"x":{"$ref":"#/$defs/coordinate"},"y":{"$ref":"#/$defs/coordinate"},"width":{"$ref":"#/$defs/length"},"height":{"$ref":"#/$defs/length"}}}}},"image":{"type":"object","required":["width","height","sha256","png"],"properties":{"width":{"$ref":"#/$defs/preparedSide"},"height":{"$ref":"#/$defs/preparedSide"},"ceiling":{"type":"integer","minimum":1,"maximum":65535},"sha256":{"$ref":"#/$defs/sha256"},"png":{"type":"string","minLength":1}}},"rois":{"type":"array","maxItems":65536,"items":{"$ref":"#/$defs/roi"}},"groups":{"type":"array","maxItems":65536,"items":{"$ref":"#/$defs/name"}},"settings":{"$ref":"#/$defs/settings"},"results":{"type":"object","required":["rows","groups"],"properties":{"rows":{"type":"array","maxItems":65536,"items":{"$ref":"#/$defs/resultRow"}},"groups":{"type":"array","maxItems":65536,"items":{"type":"object"}}}}},"$defs":{"uint32":{"type":"integer","minimum":0,"maximum":4294967295},"roiId":{"type":"integer","minimum":1,"maximum":4294967295},"sha256":{"type":"string","pattern":"^[0-9a-f]{64}$"},"text":{"type":"string","maxLength":1000},"name":{"type":"string","minLength":1,"maxLength":1000},"decodedSide":{"type":"integer","minimum":1,"maximum":268435456},"preparedSide":{"type":"integer","minimum":1,"maximum":4096},"coordinate":{"type":"number","minimum":-1000000000,"maximum":1000000000},"length":{"type":"number","exclusiveMinimum":0,"maximum":1000000000},"roi":{"type":"object","required":["id","cx","cy","radius","type"],"properties":{"id":{"$ref":"#/$defs/roiId"},"cx":{"$ref":"#/$defs/coordinate"},"cy":{"$ref":"#/$defs/coordinate"},"radius":{"$ref":"#/$defs/length"},"type":{"enum":["sample","standard"]},"label":{"$ref":"#/$defs/text"},"group":{"$ref":"#/$defs/name"},"amount":{"type":"number"}}},"settings":{"type":"object","required":["polarity","quantMode","backgroundMethod","rollingBallRadius","rollingBallAuto","saturationWarnPercent","detection","groupReference","groupQuantity","curveModel","amountUnit"],"properties":{"polarity":{"enum":["dark-on-light","light-on-dark"]},"quantMode":{"enum":["grayscale","od"]},"backgroundMethod":{"enum":["annular","rolling-ball"]},"rollingBallRadius":{"type":"integer","minimum":5,"maximum":200},"rollingBallAuto":{"type":"boolean"},"saturationWarnPercent":{"type":"number","minimum":0,"maximum":100},"detection":{"type":"object","required":["sensitivity","enhanceFaint","thresholdMethod","margin","defaultRadius","includeEmptyPositions"],"properties":{"sensitivity":{"type":"number","minimum":0,"maximum":1},"enhanceFaint":{"type":"boolean"},"thresholdMethod":{"enum":["otsu","triangle","li","isodata"]},"margin":{"type":"number","minimum":0,"maximum":0.5},"defaultRadius":{"$ref":"#/$defs/length"},"includeEmptyPositions":{"type":"boolean"}}},"groupReference":{"type":["string","null"],"minLength":1,"maxLength":1000},"groupQuantity":{"enum":["signal","ctcf","od"]},"curveModel":{"enum":["linear","linear-origin","four-parameter-logistic"]},"amountUnit":{"$ref":"#/$defs/text"}}},"resultRow":{"type":"object","required":["id","type","mean","integratedDensity","background","corrected","relativePercent","saturated","saturatedPercent","rawIntDen","ctcf"],"properties":{"id":{"$ref":"#/$defs/roiId"},"type":{"enum":["sample","standard"]},"mean":{"type":"number"},"integratedDensity":{"type":"number"},"background":{"type":"number"},"corrected":{"type":"number"},"relativePercent":{"type":"number"},"saturated":{"type":"boolean"},"saturatedPercent":{"type":"number"},"rawIntDen":{"type":"number"},"ctcf":{"type":"number"},"od":{"type":"number"}}}}};
 const schema32 = {"type":"integer","minimum":0,"maximum":4294967295};
 const schema33 = {"type":"string","maxLength":1000};
 const schema34 = {"type":"string","pattern":"^[0-9a-f]{64}$"};
@@ -1048,6 +1048,84 @@ var valid2 = _errs18 === errors;
 else {
 var valid2 = true;
 }
+if(valid2){
+if(data5.encoding !== undefined){
+let data9 = data5.encoding;
+const _errs21 = errors;
+if(errors === _errs21){
+if(data9 && typeof data9 == "object" && !Array.isArray(data9)){
+let missing2;
+if(((data9.format === undefined) && (missing2 = "format")) || ((data9.bitDepth === undefined) && (missing2 = "bitDepth"))){
+validate20.errors = [{instancePath:instancePath+"/source/encoding",schemaPath:"#/properties/source/properties/encoding/required",keyword:"required",params:{missingProperty: missing2},message:"must have required property '"+missing2+"'"}];
+return false;
+}
+else {
+if(data9.format !== undefined){
+let data10 = data9.format;
+const _errs23 = errors;
+if(!(((data10 === "jpeg") || (data10 === "png")) || (data10 === "tiff"))){
+validate20.errors = [{instancePath:instancePath+"/source/encoding/format",schemaPath:"#/properties/source/properties/encoding/properties/format/enum",keyword:"enum",params:{allowedValues: schema31.properties.source.properties.encoding.properties.format.enum},message:"must be equal to one of the allowed values"}];
+return false;
+}
+var valid5 = _errs23 === errors;
+}
+else {
+var valid5 = true;
+}
+if(valid5){
+if(data9.bitDepth !== undefined){
+let data11 = data9.bitDepth;
+const _errs24 = errors;
+if(!(((typeof data11 == "number") && (!(data11 % 1) && !isNaN(data11))) && (isFinite(data11)))){
+validate20.errors = [{instancePath:instancePath+"/source/encoding/bitDepth",schemaPath:"#/properties/source/properties/encoding/properties/bitDepth/type",keyword:"type",params:{type: "integer"},message:"must be integer"}];
+return false;
+}
+if(errors === _errs24){
+if((typeof data11 == "number") && (isFinite(data11))){
+if(data11 > 32 || isNaN(data11)){
+validate20.errors = [{instancePath:instancePath+"/source/encoding/bitDepth",schemaPath:"#/properties/source/properties/encoding/properties/bitDepth/maximum",keyword:"maximum",params:{comparison: "<=", limit: 32},message:"must be <= 32"}];
+return false;
+}
+else {
+if(data11 < 1 || isNaN(data11)){
+validate20.errors = [{instancePath:instancePath+"/source/encoding/bitDepth",schemaPath:"#/properties/source/properties/encoding/properties/bitDepth/minimum",keyword:"minimum",params:{comparison: ">=", limit: 1},message:"must be >= 1"}];
+return false;
+}
+}
+}
+}
+var valid5 = _errs24 === errors;
+}
+else {
+var valid5 = true;
+}
+if(valid5){
+if(data9.levelsMissing !== undefined){
+const _errs26 = errors;
+if(typeof data9.levelsMissing !== "boolean"){
+validate20.errors = [{instancePath:instancePath+"/source/encoding/levelsMissing",schemaPath:"#/properties/source/properties/encoding/properties/levelsMissing/type",keyword:"type",params:{type: "boolean"},message:"must be boolean"}];
+return false;
+}
+var valid5 = _errs26 === errors;
+}
+else {
+var valid5 = true;
+}
+}
+}
+}
+}
+else {
+validate20.errors = [{instancePath:instancePath+"/source/encoding",schemaPath:"#/properties/source/properties/encoding/type",keyword:"type",params:{type: "object"},message:"must be object"}];
+return false;
+}
+}
+var valid2 = _errs21 === errors;
+}
+else {
+var valid2 = true;
+}
+}
 }
 }
 }
@@ -1064,95 +1142,95 @@ var valid0 = true;
 }
 if(valid0){
 if(data.preparation !== undefined){
-let data9 = data.preparation;
-const _errs21 = errors;
-if(errors === _errs21){
-if(data9 && typeof data9 == "object" && !Array.isArray(data9)){
-let missing2;
-if((((((data9.originalWidth === undefined) && (missing2 = "originalWidth")) || ((data9.originalHeight === undefined) && (missing2 = "originalHeight"))) || ((data9.downscaled === undefined) && (missing2 = "downscaled"))) || ((data9.rotationAngle === undefined) && (missing2 = "rotationAngle"))) || ((data9.crop === undefined) && (missing2 = "crop"))){
-validate20.errors = [{instancePath:instancePath+"/preparation",schemaPath:"#/properties/preparation/required",keyword:"required",params:{missingProperty: missing2},message:"must have required property '"+missing2+"'"}];
+let data13 = data.preparation;
+const _errs28 = errors;
+if(errors === _errs28){
+if(data13 && typeof data13 == "object" && !Array.isArray(data13)){
+let missing3;
+if((((((data13.originalWidth === undefined) && (missing3 = "originalWidth")) || ((data13.originalHeight === undefined) && (missing3 = "originalHeight"))) || ((data13.downscaled === undefined) && (missing3 = "downscaled"))) || ((data13.rotationAngle === undefined) && (missing3 = "rotationAngle"))) || ((data13.crop === undefined) && (missing3 = "crop"))){
+validate20.errors = [{instancePath:instancePath+"/preparation",schemaPath:"#/properties/preparation/required",keyword:"required",params:{missingProperty: missing3},message:"must have required property '"+missing3+"'"}];
 return false;
 }
 else {
-if(data9.originalWidth !== undefined){
-let data10 = data9.originalWidth;
-const _errs23 = errors;
-const _errs24 = errors;
-if(!(((typeof data10 == "number") && (!(data10 % 1) && !isNaN(data10))) && (isFinite(data10)))){
+if(data13.originalWidth !== undefined){
+let data14 = data13.originalWidth;
+const _errs30 = errors;
+const _errs31 = errors;
+if(!(((typeof data14 == "number") && (!(data14 % 1) && !isNaN(data14))) && (isFinite(data14)))){
 validate20.errors = [{instancePath:instancePath+"/preparation/originalWidth",schemaPath:"#/$defs/decodedSide/type",keyword:"type",params:{type: "integer"},message:"must be integer"}];
 return false;
 }
-if(errors === _errs24){
-if((typeof data10 == "number") && (isFinite(data10))){
-if(data10 > 268435456 || isNaN(data10)){
+if(errors === _errs31){
+if((typeof data14 == "number") && (isFinite(data14))){
+if(data14 > 268435456 || isNaN(data14)){
 validate20.errors = [{instancePath:instancePath+"/preparation/originalWidth",schemaPath:"#/$defs/decodedSide/maximum",keyword:"maximum",params:{comparison: "<=", limit: 268435456},message:"must be <= 268435456"}];
 return false;
 }
 else {
-if(data10 < 1 || isNaN(data10)){
+if(data14 < 1 || isNaN(data14)){
 validate20.errors = [{instancePath:instancePath+"/preparation/originalWidth",schemaPath:"#/$defs/decodedSide/minimum",keyword:"minimum",params:{comparison: ">=", limit: 1},message:"must be >= 1"}];
 return false;
 }
 }
 }
 }
-var valid5 = _errs23 === errors;
+var valid6 = _errs30 === errors;
 }
 else {
-var valid5 = true;
+var valid6 = true;
 }
-if(valid5){
-if(data9.originalHeight !== undefined){
-let data11 = data9.originalHeight;
-const _errs26 = errors;
-const _errs27 = errors;
-if(!(((typeof data11 == "number") && (!(data11 % 1) && !isNaN(data11))) && (isFinite(data11)))){
+if(valid6){
+if(data13.originalHeight !== undefined){
+let data15 = data13.originalHeight;
+const _errs33 = errors;
+const _errs34 = errors;
+if(!(((typeof data15 == "number") && (!(data15 % 1) && !isNaN(data15))) && (isFinite(data15)))){
 validate20.errors = [{instancePath:instancePath+"/preparation/originalHeight",schemaPath:"#/$defs/decodedSide/type",keyword:"type",params:{type: "integer"},message:"must be integer"}];
 return false;
 }
-if(errors === _errs27){
-if((typeof data11 == "number") && (isFinite(data11))){
-if(data11 > 268435456 || isNaN(data11)){
+if(errors === _errs34){
+if((typeof data15 == "number") && (isFinite(data15))){
+if(data15 > 268435456 || isNaN(data15)){
 validate20.errors = [{instancePath:instancePath+"/preparation/originalHeight",schemaPath:"#/$defs/decodedSide/maximum",keyword:"maximum",params:{comparison: "<=", limit: 268435456},message:"must be <= 268435456"}];
 return false;
 }
 else {
-if(data11 < 1 || isNaN(data11)){
+if(data15 < 1 || isNaN(data15)){
 validate20.errors = [{instancePath:instancePath+"/preparation/originalHeight",schemaPath:"#/$defs/decodedSide/minimum",keyword:"minimum",params:{comparison: ">=", limit: 1},message:"must be >= 1"}];
 return false;
 }
 }
 }
 }
-var valid5 = _errs26 === errors;
+var valid6 = _errs33 === errors;
 }
 else {
-var valid5 = true;
+var valid6 = true;
 }
-if(valid5){
-if(data9.downscaled !== undefined){
-const _errs29 = errors;
-if(typeof data9.downscaled !== "boolean"){
+if(valid6){
+if(data13.downscaled !== undefined){
+const _errs36 = errors;
+if(typeof data13.downscaled !== "boolean"){
 validate20.errors = [{instancePath:instancePath+"/preparation/downscaled",schemaPath:"#/properties/preparation/properties/downscaled/type",keyword:"type",params:{type: "boolean"},message:"must be boolean"}];
 return false;
 }
-var valid5 = _errs29 === errors;
+var valid6 = _errs36 === errors;
 }
 else {
-var valid5 = true;
+var valid6 = true;
 }
-if(valid5){
-if(data9.rotationAngle !== undefined){
-let data13 = data9.rotationAngle;
-const _errs31 = errors;
-if(errors === _errs31){
-if((typeof data13 == "number") && (isFinite(data13))){
-if(data13 < 0 || isNaN(data13)){
+if(valid6){
+if(data13.rotationAngle !== undefined){
+let data17 = data13.rotationAngle;
+const _errs38 = errors;
+if(errors === _errs38){
+if((typeof data17 == "number") && (isFinite(data17))){
+if(data17 < 0 || isNaN(data17)){
 validate20.errors = [{instancePath:instancePath+"/preparation/rotationAngle",schemaPath:"#/properties/preparation/properties/rotationAngle/minimum",keyword:"minimum",params:{comparison: ">=", limit: 0},message:"must be >= 0"}];
 return false;
 }
 else {
-if(data13 >= 360 || isNaN(data13)){
+if(data17 >= 360 || isNaN(data17)){
 validate20.errors = [{instancePath:instancePath+"/preparation/rotationAngle",schemaPath:"#/properties/preparation/properties/rotationAngle/exclusiveMaximum",keyword:"exclusiveMaximum",params:{comparison: "<", limit: 360},message:"must be < 360"}];
 return false;
 }
@@ -1163,39 +1241,39 @@ validate20.errors = [{instancePath:instancePath+"/preparation/rotationAngle",sch
 return false;
 }
 }
-var valid5 = _errs31 === errors;
+var valid6 = _errs38 === errors;
 }
 else {
-var valid5 = true;
+var valid6 = true;
 }
-if(valid5){
-if(data9.crop !== undefined){
-let data14 = data9.crop;
-const _errs33 = errors;
-if((!(data14 && typeof data14 == "object" && !Array.isArray(data14))) && (data14 !== null)){
+if(valid6){
+if(data13.crop !== undefined){
+let data18 = data13.crop;
+const _errs40 = errors;
+if((!(data18 && typeof data18 == "object" && !Array.isArray(data18))) && (data18 !== null)){
 validate20.errors = [{instancePath:instancePath+"/preparation/crop",schemaPath:"#/properties/preparation/properties/crop/type",keyword:"type",params:{type: schema31.properties.preparation.properties.crop.type},message:"must be object,null"}];
 return false;
 }
-if(errors === _errs33){
-if(data14 && typeof data14 == "object" && !Array.isArray(data14)){
-let missing3;
-if(((((data14.x === undefined) && (missing3 = "x")) || ((data14.y === undefined) && (missing3 = "y"))) || ((data14.width === undefined) && (missing3 = "width"))) || ((data14.height === undefined) && (missing3 = "height"))){
-validate20.errors = [{instancePath:instancePath+"/preparation/crop",schemaPath:"#/properties/preparation/properties/crop/required",keyword:"required",params:{missingProperty: missing3},message:"must have required property '"+missing3+"'"}];
+if(errors === _errs40){
+if(data18 && typeof data18 == "object" && !Array.isArray(data18)){
+let missing4;
+if(((((data18.x === undefined) && (missing4 = "x")) || ((data18.y === undefined) && (missing4 = "y"))) || ((data18.width === undefined) && (missing4 = "width"))) || ((data18.height === undefined) && (missing4 = "height"))){
+validate20.errors = [{instancePath:instancePath+"/preparation/crop",schemaPath:"#/properties/preparation/properties/crop/required",keyword:"required",params:{missingProperty: missing4},message:"must have required property '"+missing4+"'"}];
 return false;
 }
 else {
-if(data14.x !== undefined){
-let data15 = data14.x;
-const _errs35 = errors;
-const _errs36 = errors;
-if(errors === _errs36){
-if((typeof data15 == "number") && (isFinite(data15))){
-if(data15 > 1000000000 || isNaN(data15)){
+if(data18.x !== undefined){
+let data19 = data18.x;
+const _errs42 = errors;
+const _errs43 = errors;
+if(errors === _errs43){
+if((typeof data19 == "number") && (isFinite(data19))){
+if(data19 > 1000000000 || isNaN(data19)){
 validate20.errors = [{instancePath:instancePath+"/preparation/crop/x",schemaPath:"#/$defs/coordinate/maximum",keyword:"maximum",params:{comparison: "<=", limit: 1000000000},message:"must be <= 1000000000"}];
 return false;
 }
 else {
-if(data15 < -1000000000 || isNaN(data15)){
+if(data19 < -1000000000 || isNaN(data19)){
 validate20.errors = [{instancePath:instancePath+"/preparation/crop/x",schemaPath:"#/$defs/coordinate/minimum",keyword:"minimum",params:{comparison: ">=", limit: -1000000000},message:"must be >= -1000000000"}];
 return false;
 }
@@ -1206,24 +1284,24 @@ validate20.errors = [{instancePath:instancePath+"/preparation/crop/x",schemaPath
 return false;
 }
 }
-var valid8 = _errs35 === errors;
+var valid9 = _errs42 === errors;
 }
 else {
-var valid8 = true;
+var valid9 = true;
 }
-if(valid8){
-if(data14.y !== undefined){
-let data16 = data14.y;
-const _errs38 = errors;
-const _errs39 = errors;
-if(errors === _errs39){
-if((typeof data16 == "number") && (isFinite(data16))){
-if(data16 > 1000000000 || isNaN(data16)){
+if(valid9){
+if(data18.y !== undefined){
+let data20 = data18.y;
+const _errs45 = errors;
+const _errs46 = errors;
+if(errors === _errs46){
+if((typeof data20 == "number") && (isFinite(data20))){
+if(data20 > 1000000000 || isNaN(data20)){
 validate20.errors = [{instancePath:instancePath+"/preparation/crop/y",schemaPath:"#/$defs/coordinate/maximum",keyword:"maximum",params:{comparison: "<=", limit: 1000000000},message:"must be <= 1000000000"}];
 return false;
 }
 else {
-if(data16 < -1000000000 || isNaN(data16)){
+if(data20 < -1000000000 || isNaN(data20)){
 validate20.errors = [{instancePath:instancePath+"/preparation/crop/y",schemaPath:"#/$defs/coordinate/minimum",keyword:"minimum",params:{comparison: ">=", limit: -1000000000},message:"must be >= -1000000000"}];
 return false;
 }
@@ -1234,24 +1312,24 @@ validate20.errors = [{instancePath:instancePath+"/preparation/crop/y",schemaPath
 return false;
 }
 }
-var valid8 = _errs38 === errors;
+var valid9 = _errs45 === errors;
 }
 else {
-var valid8 = true;
+var valid9 = true;
 }
-if(valid8){
-if(data14.width !== undefined){
-let data17 = data14.width;
-const _errs41 = errors;
-const _errs42 = errors;
-if(errors === _errs42){
-if((typeof data17 == "number") && (isFinite(data17))){
-if(data17 > 1000000000 || isNaN(data17)){
+if(valid9){
+if(data18.width !== undefined){
+let data21 = data18.width;
+const _errs48 = errors;
+const _errs49 = errors;
+if(errors === _errs49){
+if((typeof data21 == "number") && (isFinite(data21))){
+if(data21 > 1000000000 || isNaN(data21)){
 validate20.errors = [{instancePath:instancePath+"/preparation/crop/width",schemaPath:"#/$defs/length/maximum",keyword:"maximum",params:{comparison: "<=", limit: 1000000000},message:"must be <= 1000000000"}];
 return false;
 }
 else {
-if(data17 <= 0 || isNaN(data17)){
+if(data21 <= 0 || isNaN(data21)){
 validate20.errors = [{instancePath:instancePath+"/preparation/crop/width",schemaPath:"#/$defs/length/exclusiveMinimum",keyword:"exclusiveMinimum",params:{comparison: ">", limit: 0},message:"must be > 0"}];
 return false;
 }
@@ -1262,24 +1340,24 @@ validate20.errors = [{instancePath:instancePath+"/preparation/crop/width",schema
 return false;
 }
 }
-var valid8 = _errs41 === errors;
+var valid9 = _errs48 === errors;
 }
 else {
-var valid8 = true;
+var valid9 = true;
 }
-if(valid8){
-if(data14.height !== undefined){
-let data18 = data14.height;
-const _errs44 = errors;
-const _errs45 = errors;
-if(errors === _errs45){
-if((typeof data18 == "number") && (isFinite(data18))){
-if(data18 > 1000000000 || isNaN(data18)){
+if(valid9){
+if(data18.height !== undefined){
+let data22 = data18.height;
+const _errs51 = errors;
+const _errs52 = errors;
+if(errors === _errs52){
+if((typeof data22 == "number") && (isFinite(data22))){
+if(data22 > 1000000000 || isNaN(data22)){
 validate20.errors = [{instancePath:instancePath+"/preparation/crop/height",schemaPath:"#/$defs/length/maximum",keyword:"maximum",params:{comparison: "<=", limit: 1000000000},message:"must be <= 1000000000"}];
 return false;
 }
 else {
-if(data18 <= 0 || isNaN(data18)){
+if(data22 <= 0 || isNaN(data22)){
 validate20.errors = [{instancePath:instancePath+"/preparation/crop/height",schemaPath:"#/$defs/length/exclusiveMinimum",keyword:"exclusiveMinimum",params:{comparison: ">", limit: 0},message:"must be > 0"}];
 return false;
 }
@@ -1290,10 +1368,10 @@ validate20.errors = [{instancePath:instancePath+"/preparation/crop/height",schem
 return false;
 }
 }
-var valid8 = _errs44 === errors;
+var valid9 = _errs51 === errors;
 }
 else {
-var valid8 = true;
+var valid9 = true;
 }
 }
 }
@@ -1301,10 +1379,10 @@ var valid8 = true;
 }
 }
 }
-var valid5 = _errs33 === errors;
+var valid6 = _errs40 === errors;
 }
 else {
-var valid5 = true;
+var valid6 = true;
 }
 }
 }
@@ -1317,113 +1395,113 @@ validate20.errors = [{instancePath:instancePath+"/preparation",schemaPath:"#/pro
 return false;
 }
 }
-var valid0 = _errs21 === errors;
+var valid0 = _errs28 === errors;
 }
 else {
 var valid0 = true;
 }
 if(valid0){
 if(data.image !== undefined){
-let data19 = data.image;
-const _errs47 = errors;
-if(errors === _errs47){
-if(data19 && typeof data19 == "object" && !Array.isArray(data19)){
-let missing4;
-if(((((data19.width === undefined) && (missing4 = "width")) || ((data19.height === undefined) && (missing4 = "height"))) || ((data19.sha256 === undefined) && (missing4 = "sha256"))) || ((data19.png === undefined) && (missing4 = "png"))){
-validate20.errors = [{instancePath:instancePath+"/image",schemaPath:"#/properties/image/required",keyword:"required",params:{missingProperty: missing4},message:"must have required property '"+missing4+"'"}];
+let data23 = data.image;
+const _errs54 = errors;
+if(errors === _errs54){
+if(data23 && typeof data23 == "object" && !Array.isArray(data23)){
+let missing5;
+if(((((data23.width === undefined) && (missing5 = "width")) || ((data23.height === undefined) && (missing5 = "height"))) || ((data23.sha256 === undefined) && (missing5 = "sha256"))) || ((data23.png === undefined) && (missing5 = "png"))){
+validate20.errors = [{instancePath:instancePath+"/image",schemaPath:"#/properties/image/required",keyword:"required",params:{missingProperty: missing5},message:"must have required property '"+missing5+"'"}];
 return false;
 }
 else {
-if(data19.width !== undefined){
-let data20 = data19.width;
-const _errs49 = errors;
-const _errs50 = errors;
-if(!(((typeof data20 == "number") && (!(data20 % 1) && !isNaN(data20))) && (isFinite(data20)))){
+if(data23.width !== undefined){
+let data24 = data23.width;
+const _errs56 = errors;
+const _errs57 = errors;
+if(!(((typeof data24 == "number") && (!(data24 % 1) && !isNaN(data24))) && (isFinite(data24)))){
 validate20.errors = [{instancePath:instancePath+"/image/width",schemaPath:"#/$defs/preparedSide/type",keyword:"type",params:{type: "integer"},message:"must be integer"}];
 return false;
 }
-if(errors === _errs50){
-if((typeof data20 == "number") && (isFinite(data20))){
-if(data20 > 4096 || isNaN(data20)){
+if(errors === _errs57){
+if((typeof data24 == "number") && (isFinite(data24))){
+if(data24 > 4096 || isNaN(data24)){
 validate20.errors = [{instancePath:instancePath+"/image/width",schemaPath:"#/$defs/preparedSide/maximum",keyword:"maximum",params:{comparison: "<=", limit: 4096},message:"must be <= 4096"}];
 return false;
 }
 else {
-if(data20 < 1 || isNaN(data20)){
+if(data24 < 1 || isNaN(data24)){
 validate20.errors = [{instancePath:instancePath+"/image/width",schemaPath:"#/$defs/preparedSide/minimum",keyword:"minimum",params:{comparison: ">=", limit: 1},message:"must be >= 1"}];
 return false;
 }
 }
 }
 }
-var valid13 = _errs49 === errors;
+var valid14 = _errs56 === errors;
 }
 else {
-var valid13 = true;
+var valid14 = true;
 }
-if(valid13){
-if(data19.height !== undefined){
-let data21 = data19.height;
-const _errs52 = errors;
-const _errs53 = errors;
-if(!(((typeof data21 == "number") && (!(data21 % 1) && !isNaN(data21))) && (isFinite(data21)))){
+if(valid14){
+if(data23.height !== undefined){
+let data25 = data23.height;
+const _errs59 = errors;
+const _errs60 = errors;
+if(!(((typeof data25 == "number") && (!(data25 % 1) && !isNaN(data25))) && (isFinite(data25)))){
 validate20.errors = [{instancePath:instancePath+"/image/height",schemaPath:"#/$defs/preparedSide/type",keyword:"type",params:{type: "integer"},message:"must be integer"}];
 return false;
 }
-if(errors === _errs53){
-if((typeof data21 == "number") && (isFinite(data21))){
-if(data21 > 4096 || isNaN(data21)){
+if(errors === _errs60){
+if((typeof data25 == "number") && (isFinite(data25))){
+if(data25 > 4096 || isNaN(data25)){
 validate20.errors = [{instancePath:instancePath+"/image/height",schemaPath:"#/$defs/preparedSide/maximum",keyword:"maximum",params:{comparison: "<=", limit: 4096},message:"must be <= 4096"}];
 return false;
 }
 else {
-if(data21 < 1 || isNaN(data21)){
+if(data25 < 1 || isNaN(data25)){
 validate20.errors = [{instancePath:instancePath+"/image/height",schemaPath:"#/$defs/preparedSide/minimum",keyword:"minimum",params:{comparison: ">=", limit: 1},message:"must be >= 1"}];
 return false;
 }
 }
 }
 }
-var valid13 = _errs52 === errors;
+var valid14 = _errs59 === errors;
 }
 else {
-var valid13 = true;
+var valid14 = true;
 }
-if(valid13){
-if(data19.ceiling !== undefined){
-let data22 = data19.ceiling;
-const _errs55 = errors;
-if(!(((typeof data22 == "number") && (!(data22 % 1) && !isNaN(data22))) && (isFinite(data22)))){
+if(valid14){
+if(data23.ceiling !== undefined){
+let data26 = data23.ceiling;
+const _errs62 = errors;
+if(!(((typeof data26 == "number") && (!(data26 % 1) && !isNaN(data26))) && (isFinite(data26)))){
 validate20.errors = [{instancePath:instancePath+"/image/ceiling",schemaPath:"#/properties/image/properties/ceiling/type",keyword:"type",params:{type: "integer"},message:"must be integer"}];
 return false;
 }
-if(errors === _errs55){
-if((typeof data22 == "number") && (isFinite(data22))){
-if(data22 > 65535 || isNaN(data22)){
+if(errors === _errs62){
+if((typeof data26 == "number") && (isFinite(data26))){
+if(data26 > 65535 || isNaN(data26)){
 validate20.errors = [{instancePath:instancePath+"/image/ceiling",schemaPath:"#/properties/image/properties/ceiling/maximum",keyword:"maximum",params:{comparison: "<=", limit: 65535},message:"must be <= 65535"}];
 return false;
 }
 else {
-if(data22 < 1 || isNaN(data22)){
+if(data26 < 1 || isNaN(data26)){
 validate20.errors = [{instancePath:instancePath+"/image/ceiling",schemaPath:"#/properties/image/properties/ceiling/minimum",keyword:"minimum",params:{comparison: ">=", limit: 1},message:"must be >= 1"}];
 return false;
 }
 }
 }
 }
-var valid13 = _errs55 === errors;
+var valid14 = _errs62 === errors;
 }
 else {
-var valid13 = true;
+var valid14 = true;
 }
-if(valid13){
-if(data19.sha256 !== undefined){
-let data23 = data19.sha256;
-const _errs57 = errors;
-const _errs58 = errors;
-if(errors === _errs58){
-if(typeof data23 === "string"){
-if(!pattern6.test(data23)){
+if(valid14){
+if(data23.sha256 !== undefined){
+let data27 = data23.sha256;
+const _errs64 = errors;
+const _errs65 = errors;
+if(errors === _errs65){
+if(typeof data27 === "string"){
+if(!pattern6.test(data27)){
 validate20.errors = [{instancePath:instancePath+"/image/sha256",schemaPath:"#/$defs/sha256/pattern",keyword:"pattern",params:{pattern: "^[0-9a-f]{64}$"},message:"must match pattern \""+"^[0-9a-f]{64}$"+"\""}];
 return false;
 }
@@ -1433,18 +1511,18 @@ validate20.errors = [{instancePath:instancePath+"/image/sha256",schemaPath:"#/$d
 return false;
 }
 }
-var valid13 = _errs57 === errors;
+var valid14 = _errs64 === errors;
 }
 else {
-var valid13 = true;
+var valid14 = true;
 }
-if(valid13){
-if(data19.png !== undefined){
-let data24 = data19.png;
-const _errs60 = errors;
-if(errors === _errs60){
-if(typeof data24 === "string"){
-if(func1(data24) < 1){
+if(valid14){
+if(data23.png !== undefined){
+let data28 = data23.png;
+const _errs67 = errors;
+if(errors === _errs67){
+if(typeof data28 === "string"){
+if(func1(data28) < 1){
 validate20.errors = [{instancePath:instancePath+"/image/png",schemaPath:"#/properties/image/properties/png/minLength",keyword:"minLength",params:{limit: 1},message:"must NOT have fewer than 1 characters"}];
 return false;
 }
@@ -1454,10 +1532,10 @@ validate20.errors = [{instancePath:instancePath+"/image/png",schemaPath:"#/prope
 return false;
 }
 }
-var valid13 = _errs60 === errors;
+var valid14 = _errs67 === errors;
 }
 else {
-var valid13 = true;
+var valid14 = true;
 }
 }
 }
@@ -1470,32 +1548,32 @@ validate20.errors = [{instancePath:instancePath+"/image",schemaPath:"#/propertie
 return false;
 }
 }
-var valid0 = _errs47 === errors;
+var valid0 = _errs54 === errors;
 }
 else {
 var valid0 = true;
 }
 if(valid0){
 if(data.rois !== undefined){
-let data25 = data.rois;
-const _errs62 = errors;
-if(errors === _errs62){
-if(Array.isArray(data25)){
-if(data25.length > 65536){
+let data29 = data.rois;
+const _errs69 = errors;
+if(errors === _errs69){
+if(Array.isArray(data29)){
+if(data29.length > 65536){
 validate20.errors = [{instancePath:instancePath+"/rois",schemaPath:"#/properties/rois/maxItems",keyword:"maxItems",params:{limit: 65536},message:"must NOT have more than 65536 items"}];
 return false;
 }
 else {
-var valid17 = true;
-const len0 = data25.length;
+var valid18 = true;
+const len0 = data29.length;
 for(let i0=0; i0<len0; i0++){
-const _errs64 = errors;
-if(!(validate21(data25[i0], {instancePath:instancePath+"/rois/" + i0,parentData:data25,parentDataProperty:i0,rootData,dynamicAnchors}))){
+const _errs71 = errors;
+if(!(validate21(data29[i0], {instancePath:instancePath+"/rois/" + i0,parentData:data29,parentDataProperty:i0,rootData,dynamicAnchors}))){
 vErrors = vErrors === null ? validate21.errors : vErrors.concat(validate21.errors);
 errors = vErrors.length;
 }
-var valid17 = _errs64 === errors;
-if(!valid17){
+var valid18 = _errs71 === errors;
+if(!valid18){
 break;
 }
 }
@@ -1506,36 +1584,36 @@ validate20.errors = [{instancePath:instancePath+"/rois",schemaPath:"#/properties
 return false;
 }
 }
-var valid0 = _errs62 === errors;
+var valid0 = _errs69 === errors;
 }
 else {
 var valid0 = true;
 }
 if(valid0){
 if(data.groups !== undefined){
-let data27 = data.groups;
-const _errs65 = errors;
-if(errors === _errs65){
-if(Array.isArray(data27)){
-if(data27.length > 65536){
+let data31 = data.groups;
+const _errs72 = errors;
+if(errors === _errs72){
+if(Array.isArray(data31)){
+if(data31.length > 65536){
 validate20.errors = [{instancePath:instancePath+"/groups",schemaPath:"#/properties/groups/maxItems",keyword:"maxItems",params:{limit: 65536},message:"must NOT have more than 65536 items"}];
 return false;
 }
 else {
-var valid18 = true;
-const len1 = data27.length;
+var valid19 = true;
+const len1 = data31.length;
 for(let i1=0; i1<len1; i1++){
-let data28 = data27[i1];
-const _errs67 = errors;
-const _errs68 = errors;
-if(errors === _errs68){
-if(typeof data28 === "string"){
-if(func1(data28) > 1000){
+let data32 = data31[i1];
+const _errs74 = errors;
+const _errs75 = errors;
+if(errors === _errs75){
+if(typeof data32 === "string"){
+if(func1(data32) > 1000){
 validate20.errors = [{instancePath:instancePath+"/groups/" + i1,schemaPath:"#/$defs/name/maxLength",keyword:"maxLength",params:{limit: 1000},message:"must NOT have more than 1000 characters"}];
 return false;
 }
 else {
-if(func1(data28) < 1){
+if(func1(data32) < 1){
 validate20.errors = [{instancePath:instancePath+"/groups/" + i1,schemaPath:"#/$defs/name/minLength",keyword:"minLength",params:{limit: 1},message:"must NOT have fewer than 1 characters"}];
 return false;
 }
@@ -1546,8 +1624,8 @@ validate20.errors = [{instancePath:instancePath+"/groups/" + i1,schemaPath:"#/$d
 return false;
 }
 }
-var valid18 = _errs67 === errors;
-if(!valid18){
+var valid19 = _errs74 === errors;
+if(!valid19){
 break;
 }
 }
@@ -1558,55 +1636,55 @@ validate20.errors = [{instancePath:instancePath+"/groups",schemaPath:"#/properti
 return false;
 }
 }
-var valid0 = _errs65 === errors;
+var valid0 = _errs72 === errors;
 }
 else {
 var valid0 = true;
 }
 if(valid0){
 if(data.settings !== undefined){
-const _errs70 = errors;
+const _errs77 = errors;
 if(!(validate23(data.settings, {instancePath:instancePath+"/settings",parentData:data,parentDataProperty:"settings",rootData,dynamicAnchors}))){
 vErrors = vErrors === null ? validate23.errors : vErrors.concat(validate23.errors);
 errors = vErrors.length;
 }
-var valid0 = _errs70 === errors;
+var valid0 = _errs77 === errors;
 }
 else {
 var valid0 = true;
 }
 if(valid0){
 if(data.results !== undefined){
-let data30 = data.results;
-const _errs71 = errors;
-if(errors === _errs71){
-if(data30 && typeof data30 == "object" && !Array.isArray(data30)){
-let missing5;
-if(((data30.rows === undefined) && (missing5 = "rows")) || ((data30.groups === undefined) && (missing5 = "groups"))){
-validate20.errors = [{instancePath:instancePath+"/results",schemaPath:"#/properties/results/required",keyword:"required",params:{missingProperty: missing5},message:"must have required property '"+missing5+"'"}];
+let data34 = data.results;
+const _errs78 = errors;
+if(errors === _errs78){
+if(data34 && typeof data34 == "object" && !Array.isArray(data34)){
+let missing6;
+if(((data34.rows === undefined) && (missing6 = "rows")) || ((data34.groups === undefined) && (missing6 = "groups"))){
+validate20.errors = [{instancePath:instancePath+"/results",schemaPath:"#/properties/results/required",keyword:"required",params:{missingProperty: missing6},message:"must have required property '"+missing6+"'"}];
 return false;
 }
 else {
-if(data30.rows !== undefined){
-let data31 = data30.rows;
-const _errs73 = errors;
-if(errors === _errs73){
-if(Array.isArray(data31)){
-if(data31.length > 65536){
+if(data34.rows !== undefined){
+let data35 = data34.rows;
+const _errs80 = errors;
+if(errors === _errs80){
+if(Array.isArray(data35)){
+if(data35.length > 65536){
 validate20.errors = [{instancePath:instancePath+"/results/rows",schemaPath:"#/properties/results/properties/rows/maxItems",keyword:"maxItems",params:{limit: 65536},message:"must NOT have more than 65536 items"}];
 return false;
 }
 else {
-var valid21 = true;
-const len2 = data31.length;
+var valid22 = true;
+const len2 = data35.length;
 for(let i2=0; i2<len2; i2++){
-const _errs75 = errors;
-if(!(validate25(data31[i2], {instancePath:instancePath+"/results/rows/" + i2,parentData:data31,parentDataProperty:i2,rootData,dynamicAnchors}))){
+const _errs82 = errors;
+if(!(validate25(data35[i2], {instancePath:instancePath+"/results/rows/" + i2,parentData:data35,parentDataProperty:i2,rootData,dynamicAnchors}))){
 vErrors = vErrors === null ? validate25.errors : vErrors.concat(validate25.errors);
 errors = vErrors.length;
 }
-var valid21 = _errs75 === errors;
-if(!valid21){
+var valid22 = _errs82 === errors;
+if(!valid22){
 break;
 }
 }
@@ -1617,33 +1695,33 @@ validate20.errors = [{instancePath:instancePath+"/results/rows",schemaPath:"#/pr
 return false;
 }
 }
-var valid20 = _errs73 === errors;
+var valid21 = _errs80 === errors;
 }
 else {
-var valid20 = true;
+var valid21 = true;
 }
-if(valid20){
-if(data30.groups !== undefined){
-let data33 = data30.groups;
-const _errs76 = errors;
-if(errors === _errs76){
-if(Array.isArray(data33)){
-if(data33.length > 65536){
+if(valid21){
+if(data34.groups !== undefined){
+let data37 = data34.groups;
+const _errs83 = errors;
+if(errors === _errs83){
+if(Array.isArray(data37)){
+if(data37.length > 65536){
 validate20.errors = [{instancePath:instancePath+"/results/groups",schemaPath:"#/properties/results/properties/groups/maxItems",keyword:"maxItems",params:{limit: 65536},message:"must NOT have more than 65536 items"}];
 return false;
 }
 else {
-var valid22 = true;
-const len3 = data33.length;
+var valid23 = true;
+const len3 = data37.length;
 for(let i3=0; i3<len3; i3++){
-let data34 = data33[i3];
-const _errs78 = errors;
-if(!(data34 && typeof data34 == "object" && !Array.isArray(data34))){
+let data38 = data37[i3];
+const _errs85 = errors;
+if(!(data38 && typeof data38 == "object" && !Array.isArray(data38))){
 validate20.errors = [{instancePath:instancePath+"/results/groups/" + i3,schemaPath:"#/properties/results/properties/groups/items/type",keyword:"type",params:{type: "object"},message:"must be object"}];
 return false;
 }
-var valid22 = _errs78 === errors;
-if(!valid22){
+var valid23 = _errs85 === errors;
+if(!valid23){
 break;
 }
 }
@@ -1654,10 +1732,10 @@ validate20.errors = [{instancePath:instancePath+"/results/groups",schemaPath:"#/
 return false;
 }
 }
-var valid20 = _errs76 === errors;
+var valid21 = _errs83 === errors;
 }
 else {
-var valid20 = true;
+var valid21 = true;
 }
 }
 }
@@ -1667,7 +1745,7 @@ validate20.errors = [{instancePath:instancePath+"/results",schemaPath:"#/propert
 return false;
 }
 }
-var valid0 = _errs71 === errors;
+var valid0 = _errs78 === errors;
 }
 else {
 var valid0 = true;

@@ -59,6 +59,35 @@ describe("an analysis written and read again", () => {
     expect(older.ok && older.formatVersion).toBe("1.0");
   });
 
+  test.each([
+    { format: "jpeg", bitDepth: 8 },
+    { format: "png", bitDepth: 8, levelsMissing: true },
+    { format: "png", bitDepth: 8, levelsMissing: false },
+    { format: "tiff", bitDepth: 16 },
+  ] as const)("with its source's encoding %o is version 1.1 and keeps it", async (encoding) => {
+    const base = sampleSnapshot();
+    const snapshot = { ...base, source: { ...base.source, encoding } };
+    const file = await written(snapshot);
+    const outcome = await readAnalysis(file.bytes);
+    expect(outcome.ok && outcome.analysis).toStrictEqual(snapshot);
+    expect(outcome.ok && outcome.formatVersion).toBe("1.1");
+    const { source } = JSON.parse(new TextDecoder().decode(file.bytes)) as { source: object };
+    expect(Object.keys(source)).toEqual(["name", "size", "sha256", "encoding"]);
+  });
+
+  test("is refused with an encoding the reader does not know", async () => {
+    const base = sampleSnapshot();
+    for (const encoding of [
+      { format: "bmp", bitDepth: 8 },
+      { format: "png", bitDepth: 0 },
+      { format: "png", bitDepth: 8, levelsMissing: "yes" },
+    ]) {
+      const source = { ...base.source, encoding } as unknown as AnalysisSnapshot["source"];
+      const outcome = await writeAnalysis({ ...base, source });
+      expect(!outcome.ok && outcome.reason, JSON.stringify(encoding)).toBe("saveFailed");
+    }
+  });
+
   test("of a raw scan is refused unless its image is a 16-bit gray PNG", async () => {
     const snapshot = rawScanSnapshot();
     const outcome = await writeAnalysis({

@@ -6,10 +6,12 @@ import type { RoiResult } from "../../engine-facade/types";
 import { analyseExperiment } from "../../experiment/experimentAnalysis";
 import { createStandardCurveFitter } from "../../experiment/standardCurveFitter";
 import type { HistoryEntry } from "../model/imageHistory";
+import type { RawScan } from "../model/rawScan";
 import type { WorkspaceState } from "../state/workspaceState";
 import { analysisOfWorkspace } from "./analysisOfWorkspace";
 import { preparedImagePng } from "./preparedImagePng";
 import { QUORVEL_VERSION } from "../../services/quorvelVersion";
+import { sourceEncodingOf } from "./sourceEncoding";
 import { historyEntryFacts, sourceFacts, type SourceFacts } from "./sourceRecord";
 
 /** What is known of an image that came out of an analysis file: the records the file gave. */
@@ -82,10 +84,20 @@ async function originOf(state: WorkspaceState, png: Uint8Array): Promise<OpenedA
   const image = state.image;
   const installed = { width: image.current?.width ?? 0, height: image.current?.height ?? 0 };
   const facts = entry
-    ? await historyEntryFacts(entry, installed)
+    ? await withEncoding(await historyEntryFacts(entry, installed), entry, image.current?.raw)
     : await sourceFacts("image.png", png, installed);
   const { preparation } = state;
   // Without a crop, the turn on screen is the turn of the original.
   const rotationAngle = preparation.crop ? preparation.rotationAngle : image.appliedRotation;
   return { facts, crop: preparation.crop, rotationAngle };
+}
+
+/** The facts with the encoding of the entry's file, which the file itself tells. */
+async function withEncoding(
+  facts: SourceFacts,
+  entry: HistoryEntry,
+  raw: RawScan | undefined,
+): Promise<SourceFacts> {
+  const encoding = await sourceEncodingOf(entry.file, raw);
+  return encoding ? { ...facts, source: { ...facts.source, encoding } } : facts;
 }
