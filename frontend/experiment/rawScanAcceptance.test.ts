@@ -67,6 +67,8 @@ function openEightBitExport(): OpenedImage {
 }
 
 interface Analysis {
+  /** Rows, columns and the nodes that hold a dot. */
+  lattice: [number, number, number];
   labels: string[];
   rows: Map<string, RoiResult>;
   /** Over the dots unsaturated in the raw frame, blank C4 left out (it is no point of the series). */
@@ -112,6 +114,7 @@ async function analyse(image: OpenedImage): Promise<Analysis> {
     labels.reduce((sum, label) => sum + signal(label), 0) /
     labels.reduce((sum, label) => sum + dotById.get(label)!.relative_amount, 0);
   return {
+    lattice: [found.rows, found.columns, found.presentCount],
     labels: [...rows.keys()],
     rows,
     rSquared: fit.fit.rSquared,
@@ -129,8 +132,11 @@ describe("a raw scan against its 8-bit export", () => {
     expect(eight.polarity).toBe("light-on-dark");
     const [rawAnalysis, eightAnalysis] = [await analyse(raw), await analyse(eight)];
 
-    // Eleven ROIs: C4 holds nothing and is the last node of its row, so no dot lies beyond it
-    // and Find Array places no ROI there (a gap inside a row would keep one).
+    // The whole 3 × 4 lattice, 11 of its nodes holding a dot, and 11 ROIs: the blank C4 is the
+    // last node of its row, so no dot lies beyond it and Find Array places no ROI there (a gap
+    // inside a row would keep one).
+    expect(rawAnalysis.lattice).toEqual([3, 4, 11]);
+    expect(eightAnalysis.lattice).toEqual([3, 4, 11]);
     const expected = ["A1", "A2", "A3", "A4", "B1", "B2", "B3", "B4", "C1", "C2", "C3"];
     expect(rawAnalysis.labels).toEqual(expected);
     expect(eightAnalysis.labels).toEqual(expected);
