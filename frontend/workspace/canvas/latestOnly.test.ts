@@ -37,11 +37,14 @@ it("runs one value at a time and then only the newest of those pushed meanwhile"
 it("after cancelling, no result is delivered and nothing waiting runs", async () => {
   const { run, finishNext } = controlledRuns();
   const done = vi.fn();
-  const renderer = latestOnly(run, done);
+  const dropped = vi.fn();
+  const renderer = latestOnly(run, done, dropped);
   renderer.push(1);
   renderer.push(2);
   renderer.cancel();
   await finishNext();
   expect(done).not.toHaveBeenCalled();
   expect(run).toHaveBeenCalledTimes(1);
+  // The result that came anyway is handed back, to be closed.
+  expect(dropped.mock.calls).toEqual([[10]]);
 });

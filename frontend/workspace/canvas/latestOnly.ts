@@ -8,9 +8,11 @@ export interface LatestOnly<T> {
   cancel(): void;
 }
 
+/** `dropped` takes each result that comes after `cancel` (a bitmap to close). */
 export function latestOnly<T, R>(
   run: (value: T) => Promise<R>,
   done: (value: T, result: R) => void,
+  dropped: (result: R) => void = () => {},
 ): LatestOnly<T> {
   let running = false;
   let waiting: { value: T } | null = null;
@@ -19,7 +21,8 @@ export function latestOnly<T, R>(
     running = true;
     try {
       const result = await run(value);
-      if (!cancelled) done(value, result);
+      if (cancelled) dropped(result);
+      else done(value, result);
     } catch (error) {
       console.error("The display could not be redrawn:", error);
     } finally {

@@ -1,7 +1,7 @@
 // The display window of the image shown: the automatic one of each newly installed raw scan until
 // the user moves it, and the bitmap drawn through it in the file worker (the installed image's
 // own bitmap until the first redraw arrives). Images that are not raw scans have none.
-import { useEffect, useMemo, useRef, useState, type RefObject } from "react";
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { autoWindow, histogram16, validWindow } from "../intake/displayWindow";
 import { windowedScan } from "../intake/scanImage";
 import type { PreparedImage } from "../model/image";
@@ -38,7 +38,12 @@ export function useDisplayWindow(image: PreparedImage | null): DisplayWindowMode
     setDrawn(null);
   }
   const renderer = useRef<WindowRenderer | null>(null);
-  useEffect(() => startedRenderer(renderer, setDrawn), []);
+  // The image shown, so that a redraw finishing after it was replaced is closed, not kept.
+  const shown = useRef(image);
+  useLayoutEffect(() => {
+    shown.current = image;
+  }, [image]);
+  useEffect(() => startedRenderer(renderer, shown, setDrawn), []);
   useEffect(() => closing(drawn), [drawn]);
 
   const auto = useMemo(() => (raw ? automaticWindow(raw) : null), [raw]);
@@ -68,12 +73,17 @@ type WindowRenderer = LatestOnly<{ image: PreparedImage; window: DisplayWindow }
  */
 function startedRenderer(
   renderer: RefObject<WindowRenderer | null>,
+  shown: RefObject<PreparedImage | null>,
   setDrawn: (drawn: Drawn) => void,
 ): () => void {
   const made = latestOnly(
     ({ image, window }: { image: PreparedImage; window: DisplayWindow }) =>
       windowedScan(image.raw!.gray, window),
-    ({ image, window }, source: ImageBitmap) => setDrawn({ image, window, source }),
+    ({ image, window }, source: ImageBitmap) => {
+      if (image === shown.current) setDrawn({ image, window, source });
+      else source.close();
+    },
+    (source) => source.close(),
   );
   renderer.current = made;
   return () => made.cancel();
