@@ -4,7 +4,7 @@ import { analysisTexts } from "./analysisTexts";
 
 test("both languages hold the same keys, each with a non-empty text", () => {
   const [zh, en] = LANGUAGES.map((language) => Object.keys(analysisTexts[language]).sort());
-  expect(zh).toHaveLength(21);
+  expect(zh).toHaveLength(24);
   expect(en).toEqual(zh);
   for (const language of LANGUAGES) {
     for (const [key, text] of Object.entries(analysisTexts[language])) {

@@ -19,6 +19,10 @@ const zhTW = {
   figureBackgroundAnnular: "背景：環形法",
   figureBackgroundRollingBall: "背景：Rolling Ball，半徑 {radius} px",
   figureVersion: "Quorvel {version}",
+  // The original file's encoding on the strip ({bits})
+  figureBitDepth: "{bits} 位元",
+  figureFloat: "32 位元浮點",
+  figureLevelsMissing: "灰階層級有缺漏",
 
   // Opening refused
   tooLarge: "分析檔超過 64MB 上限",
@@ -52,6 +56,9 @@ const en: Record<AnalysisTextKey, string> = {
   figureBackgroundAnnular: "Background: annular ring",
   figureBackgroundRollingBall: "Background: rolling ball, radius {radius} px",
   figureVersion: "Quorvel {version}",
+  figureBitDepth: "{bits}-bit",
+  figureFloat: "32-bit float",
+  figureLevelsMissing: "levels missing",
 
   tooLarge: "Analysis file exceeds 64MB limit",
   notJson: "The analysis file cannot be read: it is not valid JSON.",

@@ -15,6 +15,7 @@ import { FIGURE_MEDIA_TYPE, figureFileOf } from "./figureFile";
 import { openAnalysisFile, restoreAnalysis, type AnalysisOpenOutcome } from "./openAnalysisFile";
 import { rowsCheckOf, type PendingRowsCheck } from "./pendingRowsCheck";
 import { analysisFileOf, type OpenedAnalysisOrigin } from "./saveAnalysisFile";
+import { sourceEncodingOf } from "./sourceEncoding";
 
 export interface AnalysisFileActions {
   /** Opens a ".quorvel" file; a refusal shows in the notice and changes nothing else. */
@@ -178,7 +179,13 @@ export function useAnalysisFile(workspace: WorkspaceModel): AnalysisFileActions 
     const analysis = currentId === null ? undefined : opened.current.get(currentId)?.analysis;
     const imageName = analysis?.source.name ?? entry?.name ?? "image.png";
     try {
-      const figure = await figureFileOf(state, imageName, latest.current.texts);
+      // An image opened from an analysis file is its stored PNG: the file tells the original's.
+      const encoding = analysis
+        ? (analysis.source.encoding ?? null)
+        : entry
+          ? await sourceEncodingOf(entry.file, state.image.current?.raw)
+          : null;
+      const figure = await figureFileOf(state, imageName, latest.current.texts, encoding);
       void offerDownload(figure.bytes, figure.fileName, FIGURE_MEDIA_TYPE);
     } catch (error) {
       console.error("Figure not made:", error);
