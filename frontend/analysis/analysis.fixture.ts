@@ -2,17 +2,9 @@
 // every kind of value the format must carry exactly.
 import { zlibSync } from "fflate";
 import type { AnalysisSnapshot } from "./analysisSnapshot";
-import { crc32 } from "./crc32";
+import { pngChunk } from "./pngStructure";
 
-export function pngChunk(type: string, data: Uint8Array): Uint8Array {
-  const bytes = new Uint8Array(12 + data.length);
-  const view = new DataView(bytes.buffer);
-  view.setUint32(0, data.length);
-  for (let i = 0; i < 4; i++) bytes[4 + i] = type.charCodeAt(i);
-  bytes.set(data, 8);
-  view.setUint32(8 + data.length, crc32(bytes.subarray(4, 8 + data.length)));
-  return bytes;
-}
+export { pngChunk };
 
 export function concatBytes(...parts: Uint8Array[]): Uint8Array {
   const bytes = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));

@@ -86,3 +86,14 @@ function headerProblem(view: DataView, at: number, length: number): string | nul
   if (view.getUint8(at + 12) > 1) return "unknown interlace method";
   return null;
 }
+
+/** One chunk as a PNG holds it: length, type, data and the CRC of type and data. */
+export function pngChunk(type: string, data: Uint8Array): Uint8Array {
+  const bytes = new Uint8Array(12 + data.length);
+  const view = new DataView(bytes.buffer);
+  view.setUint32(0, data.length);
+  for (let i = 0; i < 4; i++) bytes[4 + i] = type.charCodeAt(i);
+  bytes.set(data, 8);
+  view.setUint32(8 + data.length, crc32(bytes.subarray(4, 8 + data.length)));
+  return bytes;
+}

@@ -2,7 +2,7 @@
 // decoding the PNG again gives the very pixels the gray image was made from. A raw scan's PNG
 // holds its 16-bit values instead (16-bit gray), never its display rendering.
 import { encode } from "fast-png";
-import { crc32 } from "../../analysis/crc32";
+import { pngChunk } from "../../analysis/pngStructure";
 import type { Gray16Image } from "../../engine-facade/types";
 import { createSurface, encodeSurface } from "../intake/drawingSurface";
 import type { PreparedImage } from "../model/image";
@@ -32,15 +32,5 @@ export function rawScanPng({ width, height, data, ceiling }: Gray16Image): Uint8
   bytes.set(png.subarray(0, afterHeader));
   bytes.set(chunk, afterHeader);
   bytes.set(png.subarray(afterHeader), afterHeader + chunk.length);
-  return bytes;
-}
-
-function pngChunk(type: string, data: Uint8Array): Uint8Array {
-  const bytes = new Uint8Array(12 + data.length);
-  const view = new DataView(bytes.buffer);
-  view.setUint32(0, data.length);
-  for (let i = 0; i < 4; i++) bytes[4 + i] = type.charCodeAt(i);
-  bytes.set(data, 8);
-  view.setUint32(8 + data.length, crc32(bytes.subarray(4, 8 + data.length)));
   return bytes;
 }

@@ -1,16 +1,8 @@
 import { deflateSync } from "node:zlib";
 import { describe, expect, it } from "vitest";
+import { pngChunk } from "../../analysis/pngStructure";
 import { decodeRefusal, encodedImageKind, imageFileStructure } from "./imageFileStructure";
 import { fixtureFile, pageFields, TIFF_DATA, tiffFile } from "./rawScanFixtures.fixture";
-
-function pngChunk(type: string, data: Uint8Array): Uint8Array {
-  const out = new Uint8Array(12 + data.length);
-  const view = new DataView(out.buffer);
-  view.setUint32(0, data.length);
-  out.set(new TextEncoder().encode(type), 4);
-  out.set(data, 8);
-  return out; // The CRC is not read.
-}
 
 function png(width: number, height: number): Uint8Array {
   const ihdr = new Uint8Array(13);

@@ -1,19 +1,8 @@
 import { encode as encodePng } from "fast-png";
 import { unzlibSync, zlibSync } from "fflate";
 import { describe, expect, it } from "vitest";
+import { pngChunk } from "../../analysis/pngStructure";
 import { pngImageDataBytes, refuseInflationBeyondHeader } from "./pngInflateBound";
-
-function chunk(type: string, data: Uint8Array): Uint8Array {
-  const out = new Uint8Array(12 + data.length);
-  const view = new DataView(out.buffer);
-  view.setUint32(0, data.length);
-  out.set(
-    [...type].map((c) => c.charCodeAt(0)),
-    4,
-  );
-  out.set(data, 8);
-  return out; // the CRC is left 0: only the structure matters here
-}
 
 function png(width: number, height: number, chunks: Uint8Array[], colorType = 0): Uint8Array {
   const header = new Uint8Array(13);
@@ -23,9 +12,9 @@ function png(width: number, height: number, chunks: Uint8Array[], colorType = 0)
   header.set([16, colorType, 0, 0, 0], 8);
   const parts = [
     Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk("IHDR", header),
+    pngChunk("IHDR", header),
     ...chunks,
-    chunk("IEND", new Uint8Array(0)),
+    pngChunk("IEND", new Uint8Array(0)),
   ];
   const out = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
   parts.reduce((at, part) => (out.set(part, at), at + part.length), 0);
@@ -60,21 +49,21 @@ describe("refusing data that inflates beyond its header", () => {
   const rows = (count: number) => zlibSync(new Uint8Array(count * 7)); // 3 gray pixels a row
 
   it("passes data of the declared size", () => {
-    expect(() => refuseInflationBeyondHeader(png(3, 3, [chunk("IDAT", rows(3))]))).not.toThrow();
+    expect(() => refuseInflationBeyondHeader(png(3, 3, [pngChunk("IDAT", rows(3))]))).not.toThrow();
   });
 
   it.each([
-    ["one row too many", png(3, 3, [chunk("IDAT", rows(4))]), /image data inflates/],
+    ["one row too many", png(3, 3, [pngChunk("IDAT", rows(4))]), /image data inflates/],
     // 16 MB of zeros, some 16 KB compressed.
-    ["a stream of zeros", png(3, 3, [chunk("IDAT", rows(2_400_000))]), /image data inflates/],
+    ["a stream of zeros", png(3, 3, [pngChunk("IDAT", rows(2_400_000))]), /image data inflates/],
     [
       "a colour profile of 32 MB",
       png(3, 3, [
-        chunk(
+        pngChunk(
           "iCCP",
           Uint8Array.from([...Buffer.from("p"), 0, 0, ...zlibSync(new Uint8Array(32 << 20))]),
         ),
-        chunk("IDAT", rows(3)),
+        pngChunk("IDAT", rows(3)),
       ]),
       /colour profile/,
     ],

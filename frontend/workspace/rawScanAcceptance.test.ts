@@ -10,12 +10,12 @@ import type { GrayInput } from "../engine-facade/moduleFacade";
 import type { RoiResult } from "../engine-facade/types";
 import { borderBandPolarity, workspaceLuma } from "../engine-worker/grayscale";
 import { instantiateEngine } from "../test/engineFromDisk";
-import { placeOnFoundArray } from "../workspace/array/arrayPlacement";
-import { BUILT_IN_ANALYSIS_CONFIG } from "../workspace/analysisConfig";
-import { decodeScan } from "../workspace/intake/rawScanDecode";
-import { quantificationSlice } from "../workspace/state/quantificationSlice";
-import { fitLine } from "./linearFits";
-import { measuredValue } from "./measuredQuantity";
+import { placeOnFoundArray } from "./array/arrayPlacement";
+import { BUILT_IN_ANALYSIS_CONFIG } from "./analysisConfig";
+import { decodeScan } from "./intake/rawScanDecode";
+import { quantificationSlice } from "./state/quantificationSlice";
+import { fitLine } from "../experiment/linearFits";
+import { measuredValue } from "../experiment/measuredQuantity";
 
 const testdata = (name: string) =>
   new Uint8Array(readFileSync(new URL(`../../testdata/${name}`, import.meta.url)));
