@@ -443,3 +443,32 @@ describe("while the rows are being measured", () => {
     },
   );
 });
+
+describe("the note of a processed copy", () => {
+  const note = () =>
+    screen.queryAllByRole("note").find((element) => element.matches(".results-processed-copy"));
+
+  it.each([
+    [
+      "jpeg",
+      "en",
+      /^These numbers come from a processed copy: JPEG is lossy compression\..*\(TIFF\)/,
+    ],
+    ["stretched", "en", /^These numbers come from a processed copy: gray levels are missing/],
+    ["jpeg", "zh-TW", /^這些數值來自處理過的影像副本：JPEG 是失真壓縮。.*（TIFF）/],
+    ["stretched", "zh-TW", /^這些數值來自處理過的影像副本：灰階層級有缺漏/],
+  ] as const)("for a %s copy says so (%s)", (processedCopy, language, text) => {
+    panel({ processedCopy }, language);
+    expect(note()?.textContent).toMatch(text);
+  });
+
+  it.each([
+    ["a raw scan", { rawScan: true }],
+    ["an 8-bit image with all its levels", { processedCopy: null }],
+    ["an image whose encoding is not known yet", {}],
+  ] as const)("is not shown for %s", (_name, props) => {
+    panel(props);
+    expect(note()).toBeUndefined();
+    expect(document.body.textContent).not.toMatch(/processed copy|TIFF/);
+  });
+});

@@ -52,6 +52,11 @@ export interface ResultsPanelProps {
   makingSurface?: boolean;
   /** The image is a raw scan: its numbers are in its own units, saturated at its ceiling. */
   rawScan?: boolean;
+  /**
+   * The image measured is a processed copy: a JPEG (lossy compression) or an 8-bit image whose
+   * missing levels show it was stretched after capture. A note says so and points to the original.
+   */
+  processedCopy?: "jpeg" | "stretched" | null;
   /** Offers "Save Analysis" in the export bar. */
   onSaveAnalysis?(): void;
   /** Offers "Download Figure" in the export bar. */
@@ -67,6 +72,7 @@ export function ResultsPanel({
   measuring = false,
   makingSurface = false,
   rawScan = false,
+  processedCopy = null,
   onSaveAnalysis,
   onDownloadFigure,
 }: ResultsPanelProps) {
@@ -150,6 +156,11 @@ export function ResultsPanel({
           <strong>{t.relative}</strong>：{t.relativeHint}
         </div>
       </div>
+      {processedCopy && (
+        <p role="note" className="results-processed-copy">
+          {processedCopy === "jpeg" ? t.processedCopyJpeg : t.processedCopyStretched}
+        </p>
+      )}
       <ResultsTable
         rows={rows}
         labels={labels}

@@ -12,7 +12,7 @@ import {
 } from ".";
 
 const tables: [string, TextTable<string>, number][] = [
-  ["workspace", workspaceTexts, 141],
+  ["workspace", workspaceTexts, 143],
   ["frame", frameTexts, 24],
   ["export", exportTexts, 7],
   ["experiment", experimentTexts, 105],

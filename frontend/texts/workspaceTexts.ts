@@ -119,6 +119,11 @@ const zhTW = {
   noImage: "尚未載入影像",
   measuring: "計算中…",
   makingSurface: "正在計算滾球背景…",
+  // Beside the results of a processed copy of a scan
+  processedCopyJpeg:
+    "這些數值來自處理過的影像副本：JPEG 是失真壓縮。改用儀器輸出的原始檔案（TIFF）量測會更準確。",
+  processedCopyStretched:
+    "這些數值來自處理過的影像副本：灰階層級有缺漏，表示影像在擷取後經過重新縮放。改用儀器輸出的原始檔案（TIFF）量測會更準確。",
   preparingImage: "影像準備中…",
   noRois: "尚未放置 ROI：請使用「尋找陣列」、「自動偵測」，或直接點擊影像",
   signal: "訊號",
@@ -303,6 +308,10 @@ const en: Record<WorkspaceTextKey, string> = {
   noImage: "No image loaded",
   measuring: "Measuring…",
   makingSurface: "Computing the rolling-ball background…",
+  processedCopyJpeg:
+    "These numbers come from a processed copy: JPEG is lossy compression. The instrument's original file (TIFF) measures better.",
+  processedCopyStretched:
+    "These numbers come from a processed copy: gray levels are missing, so the image was rescaled after capture. The instrument's original file (TIFF) measures better.",
   preparingImage: "Preparing the image…",
   noRois: "No ROIs yet: Find Array, Auto Detect, or click the image",
   signal: "Signal",

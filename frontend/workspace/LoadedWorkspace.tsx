@@ -6,6 +6,7 @@ import { ResultsPanel } from "../results/ResultsPanel";
 import { useLanguage, useTexts, workspaceTexts } from "../texts";
 import { ImageCanvas, type ImageCanvasHandle } from "./canvas/ImageCanvas";
 import type { AnalysisFileActions } from "./analysisFile/useAnalysisFile";
+import { useProcessedCopy } from "./analysisFile/useProcessedCopy";
 import { DisplayWindowControls } from "./canvas/DisplayWindowControls";
 import { rawScanLabel } from "./canvas/rawScanLabel";
 import { useDisplayWindow } from "./canvas/useDisplayWindow";
@@ -42,6 +43,7 @@ export function LoadedWorkspace({
   const display = useDisplayWindow(image.current);
   const raw = image.current?.raw;
   const currentEntry = state.history.entries.find((entry) => entry.id === state.history.currentId);
+  const processedCopy = useProcessedCopy(currentEntry?.file, raw);
   const rois = state.rois.list.current;
   // One function for the life of the face, so that unchanged result rows are not drawn again.
   const selectRow = useMemo(() => rowSelector(dispatch), [dispatch]);
@@ -188,6 +190,7 @@ export function LoadedWorkspace({
           measuring={workspace.measuring}
           makingSurface={workspace.makingSurface}
           rawScan={state.image.current?.raw !== undefined}
+          processedCopy={processedCopy}
           {...(analysisFile && {
             onSaveAnalysis: () => void analysisFile.save(),
             onDownloadFigure: () => void analysisFile.downloadFigure(),
