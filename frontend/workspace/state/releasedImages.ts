@@ -7,9 +7,19 @@
 // change is committed, and a bitmap the state holds again leaves the list first. The list holds
 // them weakly: React keeps the render before the last one, and its state must not keep a
 // released bitmap reachable.
-import type { ImageState } from "./imageSlice";
+import type { PreparedImage } from "../model/image";
 
-type Holders = Pick<ImageState, "current" | "preCropImage" | "rotationSource">;
+/** The parts of the image state that hold images. */
+interface Holders {
+  readonly current: PreparedImage | null;
+  readonly preCropImage: PreparedImage | null;
+  readonly rotationSource: PreparedImage | null;
+}
+
+/** An image state: its holders and its released list. */
+interface ReleasingState extends Holders {
+  readonly released: readonly WeakRef<CanvasImageSource>[];
+}
 
 /** The bitmaps (and other drawables) the state holds; images may share one. */
 export function heldSources(state: Holders): Set<CanvasImageSource> {
@@ -24,7 +34,7 @@ export function heldSources(state: Holders): Set<CanvasImageSource> {
  * transition passes here, so an image installed and replaced before anything was drawn (two
  * installs in one batch: the last one wins) is released too.
  */
-export function followReleases(before: ImageState, after: ImageState): ImageState {
+export function followReleases<State extends ReleasingState>(before: State, after: State): State {
   const stillHeld = heldSources(after);
   const left = [...heldSources(before)].filter((source) => !stillHeld.has(source));
   const kept = after.released.filter((released) => {
