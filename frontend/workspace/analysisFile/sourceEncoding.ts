@@ -39,6 +39,7 @@ export async function sourceEncodingOf(
   const head = new Uint8Array(await file.slice(0, 32).arrayBuffer());
   const kind = encodedImageKind(head);
   if (kind === "jpeg") return { format: "jpeg", bitDepth: 8 };
+  // Our readers make a raw scan of every deeper TIFF: one without is 8-bit.
   if (kind === "tiff") return { format: "tiff", bitDepth: 8 };
   if (kind !== "png") return null;
   // The IHDR's bit depth: per sample, 8 for any 8-bit PNG whether gray, RGB or palette.
