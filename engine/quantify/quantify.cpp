@@ -134,20 +134,29 @@ float ring_median(const Image<uint8_t>& image, const RoiSpec& roi) {
   });
 }
 
-// The same median of 16-bit values, in two rounds of counting with 256 bins each, which
-// take no working memory: the high bytes of the whole ring give the high byte of the value
-// at a position and its rank among the values that share it; the low bytes of just those
-// values then give the rest. The two middle values nearly always share their high byte, and
-// the low bytes counted for one are kept for the other.
+// The same median of 16-bit values, in two rounds of counting with 256 bins each: the high
+// bytes of the whole ring give the high byte of the value at a position and its rank among
+// the values that share it; the low bytes of just those values then give the rest. The one
+// walk of the ring that counts the high bytes keeps its values in working memory, where the
+// low bytes are counted; when none can be had, the ring is walked again for them, to the
+// same answer. The two middle values nearly always share their high byte, and the low bytes
+// counted for one are kept for the other.
 class RingOrder16 {
  public:
-  RingOrder16(const Image<uint16_t>& image, const RoiSpec& roi) : image_(image), roi_(roi) {
+  RingOrder16(const Image<uint16_t>& image, const RoiSpec& roi)
+      : image_(image), roi_(roi), kept_(window_area(image, roi)) {
     uint32_t partial[4][256] = {};
+    uint16_t* kept = kept_.ok() ? kept_.data() : nullptr;
+    uint64_t count = 0;
     walk_ring(image_, roi_, [&](const uint16_t* values, uint64_t length) {
-      count_bytes(partial, values, length, [](uint16_t v) { return v >> 8; });
-      count_ += length;
+      count_high_bytes(partial, values, length);
+      if (kept != nullptr) __builtin_memcpy(kept + count, values, length * sizeof(uint16_t));
+      count += length;
     });
-    merge(partial, high_);
+    count_ = count;
+    for (uint32_t b = 0; b < 256; ++b) {
+      high_[b] = uint64_t{partial[0][b]} + partial[1][b] + partial[2][b] + partial[3][b];
+    }
   }
 
   uint64_t count() const { return count_; }
@@ -165,49 +174,54 @@ class RingOrder16 {
   }
 
  private:
-  // Four partial tables, so that runs of equal bytes do not wait on one counter. 32-bit
-  // counts suffice: a ring holds fewer than 2^32 pixels of one image.
-  template <typename ByteOf>
-  static void count_bytes(uint32_t (&partial)[4][256], const uint16_t* values, uint64_t length,
-                          ByteOf byte_of) {
-    uint64_t i = 0;
-    for (; i + 4 <= length; i += 4) {
-      ++partial[0][byte_of(values[i])];
-      ++partial[1][byte_of(values[i + 1])];
-      ++partial[2][byte_of(values[i + 2])];
-      ++partial[3][byte_of(values[i + 3])];
-    }
-    for (; i < length; ++i) ++partial[0][byte_of(values[i])];
+  // The ring lies within its search window, so the window's pixels bound what is kept.
+  static uint64_t window_area(const Image<uint16_t>& image, const RoiSpec& roi) {
+    if (!image.has_pixels()) return 0;
+    const ScanWindow window =
+        scan_window(roi.cx, roi.cy, RoiShape(roi.radius).outer_reach, image.width, image.height);
+    if (window.empty()) return 0;
+    return (window.last_row - window.first_row + 1) *
+           (window.last_column - window.first_column + 1);
   }
 
-  static void merge(const uint32_t (&partial)[4][256], uint64_t (&bins)[256]) {
-    for (uint32_t b = 0; b < 256; ++b) {
-      bins[b] = uint64_t{partial[0][b]} + partial[1][b] + partial[2][b] + partial[3][b];
+  // Four partial tables, so that runs of equal bytes do not wait on one counter. 32-bit
+  // counts suffice: a ring holds fewer than 2^32 pixels of one image.
+  static void count_high_bytes(uint32_t (&partial)[4][256], const uint16_t* values,
+                               uint64_t length) {
+    uint64_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+      ++partial[0][values[i] >> 8];
+      ++partial[1][values[i + 1] >> 8];
+      ++partial[2][values[i + 2] >> 8];
+      ++partial[3][values[i + 3] >> 8];
+    }
+    for (; i < length; ++i) ++partial[0][values[i] >> 8];
+  }
+
+  // One table: only the values of one high byte reach it, and their low bytes vary.
+  static void count_low_bytes_of(uint32_t high, uint32_t (&bins)[256], const uint16_t* values,
+                                 uint64_t length) {
+    for (uint64_t i = 0; i < length; ++i) {
+      if (values[i] >> 8 == high) ++bins[values[i] & 255];
     }
   }
 
   void count_low_bytes(uint32_t high) {
-    // Values of other high bytes are counted in a bin past the 256 that are read.
-    uint32_t partial[4][257] = {};
-    walk_ring(image_, roi_, [&](const uint16_t* values, uint64_t length) {
-      uint64_t i = 0;
-      auto bin = [high](uint16_t v) -> uint32_t { return v >> 8 == high ? v & 255 : 256; };
-      for (; i + 4 <= length; i += 4) {
-        ++partial[0][bin(values[i])];
-        ++partial[1][bin(values[i + 1])];
-        ++partial[2][bin(values[i + 2])];
-        ++partial[3][bin(values[i + 3])];
-      }
-      for (; i < length; ++i) ++partial[0][bin(values[i])];
-    });
-    for (uint32_t b = 0; b < 256; ++b) {
-      low_[b] = uint64_t{partial[0][b]} + partial[1][b] + partial[2][b] + partial[3][b];
+    uint32_t bins[256] = {};
+    if (kept_.ok()) {
+      count_low_bytes_of(high, bins, kept_.data(), count_);
+    } else {
+      walk_ring(image_, roi_, [&](const uint16_t* values, uint64_t length) {
+        count_low_bytes_of(high, bins, values, length);
+      });
     }
+    for (uint32_t b = 0; b < 256; ++b) low_[b] = bins[b];
     low_of_ = high;
   }
 
   const Image<uint16_t>& image_;
   const RoiSpec& roi_;
+  WorkBuffer<uint16_t> kept_;  // the ring's values in walking order, when it could be had
   uint64_t count_ = 0;
   uint64_t high_[256] = {};
   uint64_t low_[256] = {};

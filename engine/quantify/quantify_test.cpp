@@ -96,6 +96,36 @@ TEST_F(Quantify, RollingBallBackgroundIsTheMeanOfTheWholeSurface) {
   }
 }
 
+// The 16-bit ring median keeps the ring's values in working memory; without any, it walks
+// the ring again and must reach the same medians. Values spread over every high byte, so
+// that the two middle values of an even ring often differ in theirs.
+TEST_F(Quantify, RingMediansOf16BitValuesNeedNoWorkingMemory) {
+  constexpr uint32_t kWidth = 70, kHeight = 50;
+  std::mt19937 random(11);
+  std::vector<uint16_t> gray(size_t{kWidth} * kHeight);
+  for (uint16_t& value : gray) value = static_cast<uint16_t>(random());
+  const std::vector<tw::RoiSpec> rois = {
+      {0, 35, 25, 6}, {1, 0.5f, 3, 4}, {2, 69, 49, 9}, {3, 20.25f, 30, 2.5f}, {4, 35, 25, 40}};
+  const tw::QuantOptions options{tw::QuantMode::kGrayscale, tw::BackgroundMethod::kAnnularRing, 0,
+                                 5.0f, tw::Polarity::kDarkOnLight};
+  std::vector<tw::RoiMeasurement> roomy(rois.size()), starved(rois.size());
+  ASSERT_TRUE(tw::quantify_rois(gray.data(), kWidth, kHeight, 65535, rois.data(), rois.size(),
+                                options, roomy.data()));
+
+  tw::memory::set_native_page_limit(
+      static_cast<uint32_t>(tw::memory::size() / tw::memory::kPageSize));
+  while (tw::memory::allocate(8) != 0) {
+  }
+  ASSERT_TRUE(tw::quantify_rois(gray.data(), kWidth, kHeight, 65535, rois.data(), rois.size(),
+                                options, starved.data()));
+  for (size_t i = 0; i < rois.size(); ++i) {
+    EXPECT_GT(roomy[i].background, 0.0f) << "ROI " << i;
+    EXPECT_EQ(roomy[i].background, starved[i].background) << "ROI " << i;
+    EXPECT_EQ(roomy[i].ctcf, starved[i].ctcf) << "ROI " << i;
+    EXPECT_EQ(roomy[i].relative_percent, starved[i].relative_percent) << "ROI " << i;
+  }
+}
+
 constexpr uint32_t kSettingsBytes = tw::records::settings::kBytes;
 
 struct Call {
