@@ -198,16 +198,19 @@ class RingOrder16 {
     for (; i < length; ++i) ++partial[0][values[i] >> 8];
   }
 
-  // One table: only the values of one high byte reach it, and their low bytes vary.
-  static void count_low_bytes_of(uint32_t high, uint32_t (&bins)[256], const uint16_t* values,
+  // One table: only the values of one high byte reach its first 256 bins, and their low
+  // bytes vary. The others are counted past them, in a bin that is not read, so that which
+  // values match takes no branch.
+  static void count_low_bytes_of(uint32_t high, uint32_t (&bins)[257], const uint16_t* values,
                                  uint64_t length) {
     for (uint64_t i = 0; i < length; ++i) {
-      if (values[i] >> 8 == high) ++bins[values[i] & 255];
+      const uint32_t value = values[i];
+      ++bins[value >> 8 == high ? value & 255 : 256];
     }
   }
 
   void count_low_bytes(uint32_t high) {
-    uint32_t bins[256] = {};
+    uint32_t bins[257] = {};
     if (kept_.ok()) {
       count_low_bytes_of(high, bins, kept_.data(), count_);
     } else {
